@@ -1,0 +1,20 @@
+// Code page 437, the PC's character set, in both directions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// The Unicode character that shows a code page 437 byte on a modern terminal.
+// The control range shows its PC glyphs; 0 and 255 show as a blank.
+char32_t cp437_to_unicode(uint8_t byte);
+
+// The code page 437 byte of a typed Unicode character, or -1 where the code
+// page has none.
+int cp437_from_unicode(char32_t ch);
+
+// Appends the UTF-8 form of the character that shows `byte`.
+void append_cp437_utf8(std::string& out, uint8_t byte);
+
+}  // namespace pc
