@@ -1,1 +1,132 @@
-// placeholder
+#include "console/console.h"
+
+#include <cstdlib>
+
+#include "console/host.h"
+
+namespace pc {
+
+namespace {
+
+Screen the_screen;
+Host* the_host = nullptr;
+
+void write_text(const char* s, int& count) {
+  for (; *s; ++s, ++count) the_screen.put(static_cast<uint8_t>(*s));
+}
+
+// Enough for any 64-bit value and its sign.
+void write_number(long n, int& count) {
+  char digits[24];
+  int len = 0;
+  unsigned long u = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  do {
+    digits[len++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (n < 0) digits[len++] = '-';
+  while (len > 0) {
+    the_screen.put(static_cast<uint8_t>(digits[--len]));
+    ++count;
+  }
+}
+
+}  // namespace
+
+void set_host(Host* host) {
+  the_host = host;
+}
+Screen& screen() {
+  return the_screen;
+}
+void reset_screen() {
+  the_screen = Screen();
+}
+
+void textmode(int mode) {
+  if (mode != the_screen.mode && (mode == 1 || mode == 3)) the_screen.set_mode(mode);
+  the_screen.current = the_screen.normal;
+}
+
+void textcolor(int colour) {
+  the_screen.current = static_cast<uint8_t>((the_screen.current & 0x70) | (colour & 0x8F));
+}
+
+void textbackground(int colour) {
+  // The background has three bits: 14 shows as 6, brown.
+  int bg = ((colour % 8) + 8) % 8;
+  the_screen.current = static_cast<uint8_t>((the_screen.current & 0x8F) | (bg << 4));
+}
+
+void clrscr() {
+  the_screen.clear();
+}
+
+void gotoxy(int col, int row) {
+  the_screen.move_to(col, row);
+}
+
+int getch() {
+  return the_host->wait_key(the_screen);
+}
+
+char* cgets(char* buf) {
+  auto* b = reinterpret_cast<unsigned char*>(buf);
+  const int limit = b[0];
+  int count = 0;
+  auto erase = [&] {
+    if (count == 0) return;
+    --count;
+    the_screen.put(8);
+    the_screen.put(' ');
+    the_screen.put(8);
+  };
+  for (;;) {
+    int c = getch();
+    if (c == 13) break;
+    if (c == 8) {
+      erase();
+    } else if (c == 0) {
+      if (getch() == 75) erase();  // Left arrow erases; every other extended key is ignored
+    } else if (count < limit - 1) {
+      b[2 + count++] = static_cast<unsigned char>(c);
+      the_screen.put(static_cast<uint8_t>(c));
+    }
+  }
+  b[1] = static_cast<unsigned char>(count);
+  b[2 + count] = 0;
+  return buf + 2;
+}
+
+int toupper(int c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+void quit(int status) {
+  the_host->quit(the_screen, status);
+  std::abort();  // a host that returns from quit() is broken; never run on
+}
+
+namespace detail {
+
+int print(const char* format, const Arg* args, size_t count) {
+  int written = 0;
+  size_t next = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p == '%' && next < count && (p[1] == 's' || p[1] == 'd')) {
+      const Arg& a = args[next++];
+      if (*++p == 's')
+        write_text(a.text ? a.text : "", written);
+      else
+        write_number(a.number, written);
+      continue;
+    }
+    the_screen.put(static_cast<uint8_t>(*p));
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace detail
+
+}  // namespace pc

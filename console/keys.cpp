@@ -1,1 +1,472 @@
-// placeholder
+#include "console/keys.h"
+
+#include "console/cp437.h"
+
+namespace pc {
+
+namespace {
+
+// Modifier bits as xterm counts them: its parameter is 1 plus these.
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+constexpr int kMeta = 8;
+
+// A key as the PC reports it. An extended key gives 0 and then the code of
+// the column its modifiers pick; the PC has no code for other combinations,
+// so they fall to the nearest column. A plain key gives its one code whatever
+// the modifiers.
+struct Key {
+  uint8_t plain, shift, ctrl, alt;
+  bool extended = true;
+};
+
+constexpr Key Char(char c) {
+  auto b = static_cast<uint8_t>(c);
+  return {b, b, b, b, false};
+}
+
+// The PC BIOS second codes.
+constexpr Key kF1{59, 84, 94, 104}, kF2{60, 85, 95, 105}, kF3{61, 86, 96, 106},
+    kF4{62, 87, 97, 107}, kF5{63, 88, 98, 108}, kF6{64, 89, 99, 109}, kF7{65, 90, 100, 110},
+    kF8{66, 91, 101, 111}, kF9{67, 92, 102, 112}, kF10{68, 93, 103, 113}, kF11{133, 135, 137, 139},
+    kF12{134, 136, 138, 140};
+constexpr Key kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157};
+constexpr Key kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159}, kPgUp{73, 73, 132, 153},
+    kPgDn{81, 81, 118, 161}, kInsert{82, 82, 146, 162}, kDelete{83, 83, 147, 163};
+constexpr Key kShiftTab{15, 15, 15, 15};
+
+enum Intro { kCsi, kSs3, kLinux };
+
+// Every form a key arrives in. `number` is the parameter before `~` (the
+// rxvt finals ^ $ @ reuse it); for the other finals 0, which accepts no
+// parameter or 1, since modified keys send ESC [ 1 ; m X. `mods` is a
+// modifier the form itself stands for.
+struct Form {
+  Intro intro;
+  int number;
+  char final;
+  int mods;
+  Key key;
+};
+
+constexpr Form kForms[] = {
+    // ESC [ X: cursor keys, Home and End; F1 to F4 only carry modifiers this
+    // way (ESC [ 1 ; 2 P), plain they come as ESC O P.
+    {kCsi, 0, 'A', 0, kUp},
+    {kCsi, 0, 'B', 0, kDown},
+    {kCsi, 0, 'C', 0, kRight},
+    {kCsi, 0, 'D', 0, kLeft},
+    {kCsi, 0, 'H', 0, kHome},
+    {kCsi, 0, 'F', 0, kEnd},
+    {kCsi, 0, 'P', 0, kF1},
+    {kCsi, 0, 'Q', 0, kF2},
+    {kCsi, 0, 'R', 0, kF3},
+    {kCsi, 0, 'S', 0, kF4},
+    {kCsi, 0, 'Z', 0, kShiftTab},
+    // rxvt's Shift+arrows; the PC gives Shift+arrow the plain code anyway.
+    {kCsi, 0, 'a', kShift, kUp},
+    {kCsi, 0, 'b', kShift, kDown},
+    {kCsi, 0, 'c', kShift, kRight},
+    {kCsi, 0, 'd', kShift, kLeft},
+    // ESC [ n ~, the VT220 numbering. Home and End are 1 and 4 on VT220 and
+    // the Linux console, 7 and 8 on rxvt; 16 and 22 were gaps on the VT220
+    // keyboard and stayed gaps.
+    {kCsi, 1, '~', 0, kHome},
+    {kCsi, 2, '~', 0, kInsert},
+    {kCsi, 3, '~', 0, kDelete},
+    {kCsi, 4, '~', 0, kEnd},
+    {kCsi, 5, '~', 0, kPgUp},
+    {kCsi, 6, '~', 0, kPgDn},
+    {kCsi, 7, '~', 0, kHome},
+    {kCsi, 8, '~', 0, kEnd},
+    {kCsi, 11, '~', 0, kF1},
+    {kCsi, 12, '~', 0, kF2},
+    {kCsi, 13, '~', 0, kF3},
+    {kCsi, 14, '~', 0, kF4},
+    {kCsi, 15, '~', 0, kF5},
+    {kCsi, 17, '~', 0, kF6},
+    {kCsi, 18, '~', 0, kF7},
+    {kCsi, 19, '~', 0, kF8},
+    {kCsi, 20, '~', 0, kF9},
+    {kCsi, 21, '~', 0, kF10},
+    {kCsi, 23, '~', 0, kF11},
+    {kCsi, 24, '~', 0, kF12},
+    // ESC O X: cursor keys in application mode, and F1 to F4 nearly
+    // everywhere; a modifier comes as digits before X (ESC O 5 A).
+    {kSs3, 0, 'A', 0, kUp},
+    {kSs3, 0, 'B', 0, kDown},
+    {kSs3, 0, 'C', 0, kRight},
+    {kSs3, 0, 'D', 0, kLeft},
+    {kSs3, 0, 'H', 0, kHome},
+    {kSs3, 0, 'F', 0, kEnd},
+    {kSs3, 0, 'P', 0, kF1},
+    {kSs3, 0, 'Q', 0, kF2},
+    {kSs3, 0, 'R', 0, kF3},
+    {kSs3, 0, 'S', 0, kF4},
+    // rxvt's Ctrl+arrows.
+    {kSs3, 0, 'a', kCtrl, kUp},
+    {kSs3, 0, 'b', kCtrl, kDown},
+    {kSs3, 0, 'c', kCtrl, kRight},
+    {kSs3, 0, 'd', kCtrl, kLeft},
+    // The numeric keypad in application mode: the PC sees what is printed
+    // on the keys.
+    {kSs3, 0, 'p', 0, Char('0')},
+    {kSs3, 0, 'q', 0, Char('1')},
+    {kSs3, 0, 'r', 0, Char('2')},
+    {kSs3, 0, 's', 0, Char('3')},
+    {kSs3, 0, 't', 0, Char('4')},
+    {kSs3, 0, 'u', 0, Char('5')},
+    {kSs3, 0, 'v', 0, Char('6')},
+    {kSs3, 0, 'w', 0, Char('7')},
+    {kSs3, 0, 'x', 0, Char('8')},
+    {kSs3, 0, 'y', 0, Char('9')},
+    {kSs3, 0, 'M', 0, Char('\r')},
+    {kSs3, 0, 'k', 0, Char('+')},
+    {kSs3, 0, 'm', 0, Char('-')},
+    {kSs3, 0, 'j', 0, Char('*')},
+    {kSs3, 0, 'o', 0, Char('/')},
+    {kSs3, 0, 'n', 0, Char('.')},
+    {kSs3, 0, 'l', 0, Char(',')},
+    {kSs3, 0, 'X', 0, Char('=')},
+    // The Linux console's F1 to F5: ESC [ [ A to E.
+    {kLinux, 0, 'A', 0, kF1},
+    {kLinux, 0, 'B', 0, kF2},
+    {kLinux, 0, 'C', 0, kF3},
+    {kLinux, 0, 'D', 0, kF4},
+    {kLinux, 0, 'E', 0, kF5},
+};
+
+// rxvt puts the modifier in the final byte of ESC [ n ~ instead.
+constexpr struct {
+  char final;
+  int mods;
+} kRxvtFinals[] = {{'^', kCtrl}, {'$', kShift}, {'@', kCtrl | kShift}};
+
+constexpr uint8_t kEsc = 0x1B;
+
+// Enough for any key or report we know; a longer sequence is noise.
+constexpr size_t kMaxHeld = 64;
+
+// Larger than any key's number or modifier, so it matches nothing.
+constexpr int kBadNumber = 10000;
+
+const Form* find_form(Intro intro, int number, uint8_t final_byte) {
+  for (const Form& f : kForms)
+    if (f.intro == intro && f.number == number && static_cast<uint8_t>(f.final) == final_byte)
+      return &f;
+  return nullptr;
+}
+
+void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
+  if (!form) return;
+  const Key& k = form->key;
+  mods |= form->mods;
+  if (!k.extended) {
+    codes.push_back(k.plain);
+    return;
+  }
+  uint8_t code = (mods & kCtrl)            ? k.ctrl
+                 : (mods & (kAlt | kMeta)) ? k.alt
+                 : (mods & kShift)         ? k.shift
+                                           : k.plain;
+  codes.push_back(0);
+  codes.push_back(code);
+}
+
+// The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
+// Num Lock as 128) do not change the key.
+int modifier_bits(int param) {
+  return param > 1 ? (param - 1) & 15 : 0;
+}
+
+// The PC scan code that Alt with a letter or digit gives, or -1. Letter scan
+// codes run along the keyboard rows from Q, A and Z.
+int alt_scan_code(uint8_t b) {
+  if (b >= '1' && b <= '9') return 120 + (b - '1');
+  if (b == '0') return 129;
+  if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
+  static constexpr struct {
+    const char* letters;
+    int first;
+  } kRows[] = {{"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
+  for (const auto& row : kRows)
+    for (int i = 0; row.letters[i]; ++i)
+      if (row.letters[i] == b) return row.first + i;
+  return -1;
+}
+
+void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
+  codes.push_back(0);
+  codes.push_back(static_cast<uint8_t>(alt_scan_code(b)));
+}
+
+// Splits "n;m" into numbers; an empty one is -1. False for anything else: a
+// private marker, a sub-parameter, an intermediate byte, a third parameter.
+bool parse_params(const std::string& s, int (&out)[2], int& count) {
+  count = 0;
+  out[0] = out[1] = -1;
+  if (s.empty()) return true;
+  count = 1;
+  for (char c : s) {
+    if (c == ';') {
+      if (count == 2) return false;
+      ++count;
+    } else if (c >= '0' && c <= '9') {
+      int& v = out[count - 1];
+      v = v < 0 ? 0 : v;
+      v = v >= kBadNumber / 10 ? kBadNumber : v * 10 + (c - '0');
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool all_digits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<uint8_t>& codes) {
+  // The host may hand over bytes late without a tick() between: what was held
+  // before a long enough pause is settled on its own first.
+  tick(now_ms, codes);
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < n; ++i)
+    while (!step(p[i], codes)) {
+    }
+  if (n > 0) last_ms_ = now_ms;
+}
+
+void KeyDecoder::tick(int64_t now_ms, std::vector<uint8_t>& codes) {
+  if (state_ == State::kGround || now_ms - last_ms_ < kEscapeTimeoutMs) return;
+  if (state_ == State::kEscape) {
+    if (alt_) codes.push_back(kEsc);
+    codes.push_back(kEsc);
+  } else if (state_ == State::kSs3 && held_.empty() && !overflow_) {
+    // Nothing followed ESC O, so it was Alt+O.
+    if (alt_) codes.push_back(kEsc);
+    emit_alt('O', codes);
+  }
+  // Anything else was cut off: a partial character or sequence is dropped
+  // whole rather than let its bytes through as keys.
+  reset();
+}
+
+int64_t KeyDecoder::deadline() const {
+  return state_ == State::kGround ? -1 : last_ms_ + kEscapeTimeoutMs;
+}
+
+void KeyDecoder::reset() {
+  state_ = State::kGround;
+  alt_ = false;
+  held_.clear();
+  overflow_ = false;
+  need_ = 0;
+}
+
+// Takes one byte in the current state. Returns false when the byte ended
+// what was held without belonging to it; it is then taken again from the
+// state reset() or the caller left.
+bool KeyDecoder::step(uint8_t b, std::vector<uint8_t>& codes) {
+  auto hold = [this](uint8_t c) {
+    if (held_.size() < kMaxHeld)
+      held_ += static_cast<char>(c);
+    else
+      overflow_ = true;
+  };
+  // Controls and bytes from 0x80 up never occur inside a sequence: the
+  // sequence was cut and the byte is a key of its own.
+  bool foreign = b < 0x20 || b >= 0x7F;
+
+  switch (state_) {
+    case State::kGround:
+      if (b == kEsc) {
+        state_ = State::kEscape;
+      } else if (b == 0) {
+        // Ctrl+Space as the PC reports Ctrl+@; a bare 0 would take the next
+        // key for its second code.
+        codes.push_back(0);
+        codes.push_back(3);
+      } else if (b == 0x7F) {
+        codes.push_back(8);  // Backspace
+      } else if (b < 0x80) {
+        codes.push_back(b);
+      } else if (b >= 0xC2 && b <= 0xF4) {
+        state_ = State::kUtf8;
+        need_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        held_.assign(1, static_cast<char>(b));
+      }
+      // Other bytes from 0x80 up start no UTF-8 character: dropped.
+      return true;
+
+    case State::kUtf8:
+      if ((b & 0xC0) != 0x80) {
+        reset();
+        return false;
+      }
+      held_ += static_cast<char>(b);
+      if (held_.size() == need_) {
+        finish_utf8(codes);
+        reset();
+      }
+      return true;
+
+    case State::kEscape:
+      if (b == '[') {
+        state_ = State::kCsi;
+        return true;
+      }
+      if (b == 'O') {
+        state_ = State::kSs3;
+        return true;
+      }
+      if (alt_) {
+        // Not an Alt-prefixed sequence: the first Escape was the Escape key.
+        codes.push_back(kEsc);
+        alt_ = false;
+        return false;
+      }
+      if (b == ']') {
+        state_ = State::kOsc;
+      } else if (b == kEsc) {
+        alt_ = true;
+      } else if (alt_scan_code(b) >= 0) {
+        emit_alt(b, codes);
+        reset();
+      } else {
+        codes.push_back(kEsc);
+        reset();
+        return false;
+      }
+      return true;
+
+    case State::kCsi:
+      if (foreign) {
+        reset();
+        return false;
+      }
+      if (held_.empty() && !overflow_ && b == '[') {
+        state_ = State::kLinuxFKey;
+      } else if (held_.empty() && !overflow_ && b == 'M') {
+        state_ = State::kMouse;
+        need_ = 3;
+      } else if (b >= 0x40 || (b == '$' && all_digits(held_))) {
+        // '$' is an intermediate byte by the book, but rxvt ends Shift+key
+        // with it; a report such as ESC [ 2 ; 1 $ y still reads through.
+        finish_csi(b, codes);
+        reset();
+      } else {
+        hold(b);
+      }
+      return true;
+
+    case State::kLinuxFKey:
+      if (foreign) {
+        reset();
+        return false;
+      }
+      emit(find_form(kLinux, 0, b), alt_ ? kAlt : 0, codes);
+      reset();
+      return true;
+
+    case State::kMouse:
+      // The report's three bytes are raw values, whatever they look like.
+      if (--need_ == 0) reset();
+      return true;
+
+    case State::kSs3:
+      if (b >= '0' && b <= '9') {
+        hold(b);
+        return true;
+      }
+      if (!foreign && b >= 0x40) {
+        finish_ss3(b, codes);
+        reset();
+        return true;
+      }
+      if (held_.empty() && !overflow_) {
+        // ESC O and then no sequence: it was Alt+O.
+        if (alt_) codes.push_back(kEsc);
+        emit_alt('O', codes);
+      }
+      reset();
+      return false;
+
+    case State::kOsc:
+      if (b == 0x07)
+        reset();
+      else if (b == kEsc)
+        state_ = State::kOscEscape;
+      return true;
+
+    case State::kOscEscape:
+      if (b == '\\') {
+        reset();
+        return true;
+      }
+      // An Escape that does not end the string starts something new.
+      reset();
+      state_ = State::kEscape;
+      return false;
+  }
+  return true;
+}
+
+void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
+  if (overflow_) return;
+  int forced = 0;
+  bool rxvt = false;
+  for (const auto& r : kRxvtFinals) {
+    if (static_cast<uint8_t>(r.final) == final_byte) {
+      forced = r.mods;
+      final_byte = '~';
+      rxvt = true;
+    }
+  }
+  int params[2];
+  int count;
+  if (!parse_params(held_, params, count)) return;
+  if (rxvt && count != 1) return;
+  if (params[1] >= kBadNumber) return;
+  int number = params[0];
+  if (final_byte == '~') {
+    if (number <= 0) return;
+  } else {
+    if (number != -1 && number != 1) return;
+    number = 0;
+  }
+  int mods = forced | modifier_bits(params[1]) | (alt_ ? kAlt : 0);
+  emit(find_form(kCsi, number, final_byte), mods, codes);
+}
+
+void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes) {
+  if (overflow_) return;
+  int params[2];
+  int count;
+  parse_params(held_, params, count);  // digits only, so always one number
+  if (params[0] >= kBadNumber) return;
+  emit(find_form(kSs3, 0, final_byte), modifier_bits(params[0]) | (alt_ ? kAlt : 0), codes);
+}
+
+void KeyDecoder::finish_utf8(std::vector<uint8_t>& codes) {
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  static constexpr uint8_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t ch = static_cast<uint8_t>(held_[0]) & kLeadMask[need_];
+  for (size_t i = 1; i < held_.size(); ++i)
+    ch = (ch << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
+  // Overlong forms and surrogates are not characters.
+  if (ch < kMin[need_] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
+  // Only the code page's upper half: the glyphs it shows for control bytes
+  // (a typed ♪ is 13) would otherwise act as Enter, Backspace or Escape.
+  int b = cp437_from_unicode(ch);
+  if (b >= 0x80) codes.push_back(static_cast<uint8_t>(b));
+}
+
+}  // namespace pc

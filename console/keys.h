@@ -29,8 +29,35 @@ class KeyDecoder {
   int64_t deadline() const;
 
  private:
+  // Where the decoder is inside what the terminal is sending.
+  enum class State {
+    kGround,     // between keys
+    kUtf8,       // inside a multi-byte UTF-8 character
+    kEscape,     // after Escape (or Escape Escape, see alt_)
+    kCsi,        // after ESC [
+    kLinuxFKey,  // after ESC [ [, the Linux console's F1 to F5
+    kMouse,      // after ESC [ M, the three raw bytes of an X10 mouse report
+    kSs3,        // after ESC O
+    kOsc,        // after ESC ], a string reply that ends with BEL or ESC backslash
+    kOscEscape,  // after an Escape inside that string
+  };
+
+  bool step(uint8_t byte, std::vector<uint8_t>& codes);
+  void finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes);
+  void finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes);
+  void finish_utf8(std::vector<uint8_t>& codes);
+  void reset();
+
+  State state_ = State::kGround;
+  // An Escape came before this one (kEscape) or before this sequence (kCsi,
+  // kSs3): rxvt and the macOS terminals send Alt+key that way.
+  bool alt_ = false;
+  // The UTF-8 bytes, CSI parameter bytes or SS3 digits so far; capped, so a
+  // runaway sequence cannot grow it.
   std::string held_;
-  int64_t last_ms_ = 0;
+  bool overflow_ = false;  // held_ hit its cap: drop the sequence at its end
+  size_t need_ = 0;        // UTF-8 length in bytes, or mouse bytes still to come
+  int64_t last_ms_ = 0;    // when the last byte arrived
 };
 
 }  // namespace pc

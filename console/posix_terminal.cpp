@@ -1,1 +1,263 @@
-// placeholder
+// Raw mode, output, signals and resizing on a POSIX terminal.
+//
+// Every change made to the terminal is undone by restore(), which is safe to
+// run more than once and from a signal handler: it uses only write() and
+// tcsetattr(), never waits for a terminal that stopped reading, and uses
+// TCSANOW so that neither type-ahead is thrown away nor a dead terminal
+// blocks the exit.
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+// State shared with the signal handlers, hence plain globals.
+int in_fd = 0;
+int out_fd = 1;  // our own non-blocking opening of the terminal, or 1
+bool own_out_fd = false;
+bool raw_set = false;  // raw mode is on and `saved` must be put back
+struct termios saved;  // the terminal's state before we started
+int signal_pipe[2] = {-1, -1};
+
+int64_t now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// One try at each byte: a terminal that stopped reading must not keep the
+// program from ending.
+void write_once(const char* s) {
+  if (write(out_fd, s, strlen(s)) < 0) {
+    // Too late to do anything about it.
+  }
+}
+
+void restore() {
+  if (raw_set) {
+    tcsetattr(in_fd, TCSANOW, &saved);
+    raw_set = false;
+  }
+}
+
+void on_signal(int sig) {
+  int saved_errno = errno;
+  unsigned char b = static_cast<unsigned char>(sig);
+  if (write(signal_pipe[1], &b, 1) < 0) {
+    // The pipe is full of signals still to handle; one more changes nothing.
+  }
+  errno = saved_errno;
+}
+
+// A crash still leaves the terminal usable, then dies as it would have.
+void on_crash(int sig) {
+  write_once(Renderer::ending());
+  restore();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa, old;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns to see the signal
+  sigaction(sig, &sa, &old);
+  // A signal ignored by whoever started us (nohup, a background job) stays
+  // ignored, as the shell meant.
+  if (old.sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) sigaction(sig, &old, nullptr);
+}
+
+const int kStopSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() : renderer_(caps_from_env(getenv("TERM"), getenv("COLORTERM"))) {
+  if (pipe(signal_pipe) == 0) {
+    for (int fd : signal_pipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  // Output goes through a second opening of the terminal, so that it can be
+  // non-blocking without touching the file status flags that the shell
+  // shares with us on standard output.
+  if (isatty(1)) {
+    const char* name = ttyname(1);
+    int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+      out_fd = fd;
+      own_out_fd = true;
+    }
+  }
+  // A write to a closed pipe then fails with EPIPE instead of killing us.
+  signal(SIGPIPE, SIG_IGN);
+  for (int sig : kStopSignals) install(sig, on_signal);
+  install(SIGWINCH, on_signal);
+  install(SIGCONT, on_signal);
+  for (int sig : kCrashSignals) install(sig, on_crash);
+
+  if (isatty(in_fd) && tcgetattr(in_fd, &saved) == 0) set_raw();
+  update_size();
+}
+
+PosixTerminal::~PosixTerminal() {
+  restore();
+  if (own_out_fd) close(out_fd);
+}
+
+void PosixTerminal::set_raw() {
+  struct termios raw = saved;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  raw.c_cflag |= CS8;
+  // No signals from keys: Ctrl+C, Ctrl+Z and Ctrl+\ are ordinary key codes.
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW, not TCSAFLUSH: keys typed before we started are kept.
+  if (tcsetattr(in_fd, TCSANOW, &raw) == 0) raw_set = true;
+}
+
+void PosixTerminal::update_size() {
+  struct winsize ws;
+  if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(in_fd, TIOCGWINSZ, &ws) == 0)
+    renderer_.resize(ws.ws_col, ws.ws_row);
+  else
+    renderer_.resize(0, 0);
+}
+
+void PosixTerminal::handle_signals() {
+  unsigned char sigs[64];
+  ssize_t n;
+  while ((n = read(signal_pipe[0], sigs, sizeof sigs)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      switch (sigs[i]) {
+        case SIGWINCH: update_size(); break;
+        case SIGCONT:
+          // Whoever had the terminal while we were stopped may have changed
+          // its modes and its contents.
+          if (raw_set) set_raw();
+          update_size();
+          break;
+        default: fail(128 + sigs[i]);
+      }
+    }
+  }
+}
+
+void PosixTerminal::fail(int status) {
+  write_once(Renderer::ending());
+  restore();
+  _exit(status);
+}
+
+void PosixTerminal::send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(out_fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      handle_signals();
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      // The terminal is not reading; wait for room, or for a signal to stop.
+      struct pollfd fds[2] = {{out_fd, POLLOUT, 0}, {signal_pipe[0], POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) fail(1);
+      if (fds[1].revents & POLLIN) handle_signals();
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) fail(1);
+      continue;
+    }
+    fail(1);
+  }
+}
+
+void PosixTerminal::read_input(int timeout_ms) {
+  struct pollfd fds[2] = {{in_fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+  int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) {
+    if (errno == EINTR) return;
+    fail(1);
+  }
+  if (fds[1].revents & POLLIN) handle_signals();
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+    unsigned char buf[4096];
+    ssize_t n = read(in_fd, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(buf, static_cast<size_t>(n), now_ms(), codes_);
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input, a hang-up or a read error: nobody is there to answer.
+    fail(1);
+  }
+}
+
+uint8_t PosixTerminal::next_code() {
+  for (;;) {
+    if (next_ < codes_.size()) {
+      uint8_t code = codes_[next_++];
+      if (next_ == codes_.size()) {
+        codes_.clear();
+        next_ = 0;
+      }
+      return code;
+    }
+    int64_t deadline = decoder_.deadline();
+    int timeout = -1;
+    if (deadline >= 0) {
+      int64_t left = deadline - now_ms();
+      if (left <= 0) {
+        decoder_.tick(now_ms(), codes_);
+        continue;
+      }
+      timeout = static_cast<int>(left);
+    }
+    read_input(timeout);
+    if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+  }
+}
+
+uint8_t PosixTerminal::wait_key(Screen& screen) {
+  // Keys already typed are handed over before anything is drawn, so type-ahead
+  // costs no output; the screen goes out in one write when we must wait.
+  while (next_ >= codes_.size()) {
+    out_.clear();
+    renderer_.frame(screen, out_);
+    if (!out_.empty()) send(out_);
+    if (next_ < codes_.size()) break;
+    int64_t deadline = decoder_.deadline();
+    int timeout = -1;
+    if (deadline >= 0) timeout = static_cast<int>(deadline > now_ms() ? deadline - now_ms() : 0);
+    read_input(timeout);
+    if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+  }
+  return next_code();
+}
+
+void PosixTerminal::quit(Screen&, int status) {
+  send(Renderer::ending());
+  restore();
+  if (own_out_fd) close(out_fd);
+  _exit(status);
+}
+
+}  // namespace pc

@@ -1,0 +1,91 @@
+// The PC text console operations that every screen uses.
+//
+// Screens call only these. Their effects are those of the PC colour text
+// console: one current attribute, one cursor, writes that wrap at the right
+// edge and scroll at the bottom, unechoed key reads and an echoed line input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace pc {
+
+void textmode(int mode);  // 1: 40 x 25, 3: 80 x 25
+void textcolor(int colour);
+void textbackground(int colour);
+void clrscr();
+void gotoxy(int col, int row);
+int getch();
+char* cgets(char* buf);
+int toupper(int c);
+
+// Ends the program with `status`, leaving the terminal as the screen shows it.
+[[noreturn]] void quit(int status);
+
+namespace detail {
+
+enum class Kind { other, text, number };
+
+template <typename T>
+constexpr Kind kind_of() {
+  using U = std::decay_t<T>;
+  if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) return Kind::text;
+  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>) return Kind::number;
+  else return Kind::other;
+}
+
+// Reached only while checking a format at compile time: calling it there
+// makes the compiler reject the format, with this name in the message.
+void cprintf_format_does_not_match_its_arguments();
+
+struct Arg {
+  const char* text;
+  long number;
+};
+
+int print(const char* format, const Arg* args, size_t count);
+
+inline Arg arg(const char* s) { return {s, 0}; }
+inline Arg arg(long n) { return {nullptr, n}; }
+
+}  // namespace detail
+
+// A cprintf format, checked when the program is compiled: only a string
+// literal is accepted, its only conversions are %s (a text) and %d (an
+// integer), and they must match the arguments. Texts from the verb lists or
+// the keyboard therefore can never act as a format.
+template <typename... Args>
+class Format {
+ public:
+  template <size_t N>
+  consteval Format(const char (&literal)[N]) : text_(literal) {
+    constexpr detail::Kind kinds[] = {detail::kind_of<Args>()..., detail::Kind::other};
+    size_t used = 0;
+    for (size_t i = 0; i + 1 < N; ++i) {
+      if (literal[i] != '%') continue;
+      char conv = literal[++i];
+      detail::Kind want = conv == 's'   ? detail::Kind::text
+                          : conv == 'd' ? detail::Kind::number
+                                        : detail::Kind::other;
+      if (want == detail::Kind::other || used >= sizeof...(Args) || kinds[used] != want)
+        detail::cprintf_format_does_not_match_its_arguments();
+      ++used;
+    }
+    if (used != sizeof...(Args)) detail::cprintf_format_does_not_match_its_arguments();
+  }
+  const char* text() const { return text_; }
+
+ private:
+  const char* text_;
+};
+
+// Writes the format with its conversions filled in, byte by byte at the
+// cursor in the current attribute; returns the number of bytes written.
+template <typename... Args>
+int cprintf(Format<std::type_identity_t<Args>...> format, Args... args) {
+  const detail::Arg list[] = {detail::arg(args)..., {nullptr, 0}};
+  return detail::print(format.text(), list, sizeof...(Args));
+}
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// The host for POSIX terminals: Linux and macOS terminals, tmux, screen, SSH.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "console/keys.h"
+#include "console/render.h"
+
+namespace pc {
+
+class PosixTerminal : public Host {
+ public:
+  // Saves the terminal's state, sets raw mode and installs the signal
+  // handlers. Reads standard input and writes standard output.
+  PosixTerminal();
+  ~PosixTerminal() override;
+
+  uint8_t wait_key(Screen& screen) override;
+  [[noreturn]] void quit(Screen& screen, int status) override;
+
+  // The next raw key code, without showing any screen; for the key viewer.
+  uint8_t next_code();
+  // Sends text straight to the terminal; for the key viewer.
+  void send(const std::string& bytes);
+
+ private:
+  void set_raw();
+  void update_size();
+  void handle_signals();
+  void read_input(int timeout_ms);
+  [[noreturn]] void fail(int status);
+
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::vector<uint8_t> codes_;
+  size_t next_ = 0;  // first code in codes_ not yet handed over
+  std::string out_;
+};
+
+}  // namespace pc
