@@ -1,0 +1,15 @@
+// The program's screens. Each draws itself whole, in colours it sets itself.
+#pragma once
+
+#include <cstdint>
+
+// A double-line frame from column x1, row y1 to row y2; its right side stands
+// in column x2 + 1. Only the border is drawn, in the current attribute.
+void marco(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// The 40-column main menu. Returns once a level is loaded; F ends the program.
+void menu();
+
+// One drill of ten questions on the loaded level. Returns with the finished
+// drill on the screen and no key read after the last answer.
+void verbos();
