@@ -1,0 +1,96 @@
+// Runs a program on a pseudo-terminal of its own, as a user's terminal would:
+// the child is a session leader with the pty as its controlling terminal, so
+// it gets SIGWINCH on resize and a real SIGHUP when the master goes away.
+// Everything it writes is kept as bytes and shown on a VtermScreen.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/vterm_screen.h"
+
+namespace testkit {
+
+struct PtyOptions {
+  std::string binary = VERBOS_BINARY;
+  std::vector<std::string> args;  // after argv[0], which is `binary`
+  int cols = 80;
+  int rows = 25;
+  // The child's environment is only PATH, TERM, COLORTERM and `env`.
+  std::string term = "xterm-256color";
+  std::string colorterm = "truecolor";  // empty: not set
+  std::vector<std::string> env;         // "NAME=value"
+  bool ignore_sighup = false;
+  // Standard input from a pipe (send_stdin, close_stdin) instead of the pty;
+  // standard output and error stay on the pty.
+  bool stdin_pipe = false;
+  // Start the pty in cooked_termios() rather than whatever the kernel gives a
+  // new pty, so a test can check the program put it back.
+  bool cooked = true;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(PtyOptions options = {});
+  // Kills the child with SIGKILL if it still runs, and reaps it.
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // The ordinary line-editing mode of a terminal: echo, canonical input,
+  // signals from keys, CR to NL on input, NL to CR NL on output.
+  static termios cooked_termios();
+
+  pid_t pid() const { return pid_; }
+
+  // Writes to the pty as typed keys; output keeps being read meanwhile.
+  // False if not all could be written (the child is gone, or stopped reading
+  // for 3 s, which also fails the test).
+  bool send(std::string_view bytes);
+  bool send_stdin(std::string_view bytes);
+  void close_stdin();
+
+  // Read output until `pred` holds on the screen, or the time-out passes.
+  bool wait_until(const std::function<bool(const VtermScreen&)>& pred, int timeout_ms = 3000);
+  // `utf8` shown from column `col` of `row` (1-based).
+  bool wait_text(int col, int row, std::string_view utf8, int timeout_ms = 3000);
+  // Read output until none has come for `quiet_ms` (at most a few seconds).
+  void settle(int quiet_ms = 100);
+
+  const VtermScreen& screen() const { return screen_; }
+  size_t bytes_seen() const { return log_.size(); }
+  std::string output_since(size_t mark) const { return log_.substr(mark); }
+
+  // Sets the pty's window size, which sends SIGWINCH to its foreground group.
+  void resize(int cols, int rows);
+  void kill(int sig);
+  // Hangs the terminal up, as closing a terminal window does.
+  void close_master();
+  // The raw waitpid status once the child has ended; output is read meanwhile.
+  std::optional<int> wait_exit(int timeout_ms = 3000);
+  // The pty's current modes, as the child last set them.
+  termios termios_now() const;
+
+ private:
+  // Reads what is there, waiting at most `timeout_ms` for the first byte.
+  // True if anything was read.
+  bool pump(int timeout_ms);
+  bool write_all(int fd, std::string_view bytes);
+  bool reap(int options);
+
+  VtermScreen screen_;
+  std::string log_;
+  int master_ = -1;
+  int stdin_ = -1;  // write end of the stdin pipe
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  bool master_eof_ = false;
+};
+
+}  // namespace testkit

@@ -1,0 +1,73 @@
+// A host for running screens on the model alone: keys come from a script,
+// and the program's end is an exception the test can catch.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "screens/azar.h"
+#include "verbs/verbos.h"
+
+namespace testkit {
+
+struct Ended {
+  int status;
+};
+struct OutOfKeys {};
+
+class ScriptHost : public pc::Host {
+ public:
+  // Each byte is one key code; "\0K" is an extended key.
+  void type(std::string_view codes) {
+    for (char c : codes) keys_.push_back(static_cast<uint8_t>(c));
+  }
+  // Called when the script runs dry, to type more from what the screen shows.
+  std::function<void(ScriptHost&, const pc::Screen&)> on_empty;
+
+  uint8_t wait_key(pc::Screen& screen) override {
+    ++waits;
+    if (keys_.empty() && on_empty) on_empty(*this, screen);
+    if (keys_.empty()) throw OutOfKeys{};
+    uint8_t k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  [[noreturn]] void quit(pc::Screen&, int status) override { throw Ended{status}; }
+
+  size_t pending() const { return keys_.size(); }
+  int waits = 0;
+
+ private:
+  std::deque<uint8_t> keys_;
+};
+
+// A fresh program state: blank model, no level loaded, scripted keys.
+struct Fresh {
+  ScriptHost host;
+  Fresh() {
+    pc::reset_screen();
+    pc::set_host(&host);
+    for (auto& cell : ingles) cell = nullptr;
+    filas = 0;
+    nivel[0] = 0;
+    azar::set_clock(nullptr);
+  }
+  ~Fresh() {
+    pc::set_host(nullptr);
+    azar::set_clock(nullptr);
+  }
+  pc::Screen& screen() { return pc::screen(); }
+};
+
+// The row's characters as bytes, for comparing with code page 437 texts.
+inline std::string row_bytes(const pc::Screen& s, int row, int from = 1, int len = -1) {
+  if (len < 0) len = s.cols - from + 1;
+  return std::string(reinterpret_cast<const char*>(&s.ch[row - 1][from - 1]), len);
+}
+
+}  // namespace testkit
