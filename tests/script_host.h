@@ -49,7 +49,9 @@ class ScriptHost : public pc::Host {
 // A fresh program state: blank model, no level loaded, scripted keys.
 struct Fresh {
   ScriptHost host;
-  Fresh() {
+  Fresh() { reset(); }
+  void reset() {
+    host = ScriptHost();
     pc::reset_screen();
     pc::set_host(&host);
     for (auto& cell : ingles) cell = nullptr;
