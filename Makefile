@@ -12,7 +12,7 @@ TEST_PKGS  := $(RUN_PKGS) libgtest-dev libvterm-dev pkg-config
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target verbos
+	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/verbos
 
 test: deps-test
