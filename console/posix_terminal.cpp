@@ -112,7 +112,17 @@ PosixTerminal::PosixTerminal() : renderer_(caps_from_env(getenv("TERM"), getenv(
   for (int sig : kCrashSignals) install(sig, on_crash);
 
   if (isatty(in_fd) && tcgetattr(in_fd, &saved) == 0) set_raw();
+  check_output_mode();
   update_size();
+}
+
+void PosixTerminal::check_output_mode() {
+  // Raw mode on the input terminal normally turns output processing off for
+  // the output too; where output is another terminal left as it was, a line
+  // feed also returns to column 1.
+  struct termios t;
+  const bool adds_cr = tcgetattr(out_fd, &t) == 0 && (t.c_oflag & OPOST) && (t.c_oflag & ONLCR);
+  renderer_.set_lf_keeps_column(!adds_cr);
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -152,6 +162,7 @@ void PosixTerminal::handle_signals() {
           // Whoever had the terminal while we were stopped may have changed
           // its modes and its contents.
           if (raw_set) set_raw();
+          check_output_mode();
           update_size();
           break;
         default: fail(128 + sigs[i]);

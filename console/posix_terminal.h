@@ -27,6 +27,7 @@ class PosixTerminal : public Host {
 
  private:
   void set_raw();
+  void check_output_mode();
   void update_size();
   void handle_signals();
   void read_input(int timeout_ms);

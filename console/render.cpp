@@ -1,7 +1,9 @@
 #include "console/render.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -63,17 +65,32 @@ void Renderer::frame(Screen& s, std::string& out) {
   if (!fits(s)) {
     notice(s, out);
   } else {
-    if (full_ || s.cols != cols_) full_repaint(s, out);
-    cells(s, out);
-    move(s.x, s.y, out);
+    if (full_ || noticed_ || s.cols != cols_) full_repaint(s, out);
+    // Cells in reading order change colour wherever the colours alternate,
+    // as along a frame's sides; cells taken colour by colour pay in cursor
+    // moves instead. Both are worked out and the shorter is sent.
+    Renderer by_colour = *this;
+    std::string in_order, grouped;
+    cells(s, false, in_order);
+    move(s.x, s.y, in_order);
+    if (by_colour.cells(s, true, grouped)) {
+      by_colour.move(s.x, s.y, grouped);
+      if (grouped.size() < in_order.size()) {
+        *this = by_colour;
+        in_order.swap(grouped);
+      }
+    }
+    out += in_order;
   }
   if (s.bells > 0) out += '\a';
   s.bells = 0;
 }
 
 void Renderer::notice(const Screen& s, std::string& out) {
-  full_ = true;  // the screen comes back whole once the window is large enough
-  if (noticed_) return;
+  // Drawn again only where the terminal's contents may have changed (a new
+  // size, a repaint); the screen comes back whole once it fits again.
+  if (noticed_ && !full_) return;
+  full_ = false;
   noticed_ = true;
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
   out += "Ventana peque\u00f1a: ampl\u00edela a ";
@@ -110,63 +127,91 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   for (int bg = 1; bg < 8; ++bg)
     if (count[bg] > count[fill]) fill = bg;
 
-  const bool exact =
-      (term_cols_ == 0 || term_cols_ == s.cols) && (term_rows_ == 0 || term_rows_ == Screen::kRows);
-  if (exact) {
-    colours(static_cast<uint8_t>(fill << 4), true, out);
-    out += "\x1b[H\x1b[2J";
-    cur_col_ = cur_row_ = 1;
-  } else {
-    // Cells beyond the screen stay in the terminal's own colours.
-    out += "\x1b[H\x1b[2J";
-    colours(static_cast<uint8_t>(fill << 4), true, out);
+  colours(static_cast<uint8_t>(fill << 4), true, out);
+  out += "\x1b[H\x1b[2J";
+  cur_col_ = cur_row_ = 1;
+  // On a larger terminal the cells beyond the screen go back to the
+  // terminal's own colours: the rows below in one erase, the columns to the
+  // right one line at a time, going straight down.
+  const bool wider = term_cols_ > s.cols, taller = term_rows_ > Screen::kRows;
+  if (wider || taller) {
+    out += "\x1b[0m";
+    fg_ = bg_ = kUnknown;
+    blink_ = 0;
+  }
+  if (taller) {
+    move(1, Screen::kRows + 1, out);
+    out += "\x1b[J";
+  }
+  if (wider) {
+    move(s.cols + 1, 1, out);
     for (int r = 1; r <= Screen::kRows; ++r) {
-      out += "\x1b[";
-      number(out, s.cols);
-      out += 'X';
-      if (r < Screen::kRows) out += '\n';  // at column 1, with or without CR added
+      out += "\x1b[K";
+      if (r < Screen::kRows) move(s.cols + 1, r + 1, out);
     }
-    cur_col_ = 1;
-    cur_row_ = Screen::kRows;
   }
   for (auto& row : shown_)
     for (int& cell : row) cell = 0x10000 | fill;
 }
 
-void Renderer::cells(const Screen& s, std::string& out) {
-  const int width = term_cols_ > 0 ? term_cols_ : s.cols;
-  for (int r = 0; r < Screen::kRows; ++r) {
-    for (int c = 0; c < s.cols; ++c) {
-      const uint8_t ch = s.ch[r][c], attr = s.attr[r][c];
-      const int k = key(ch, attr);
-      if (shown_[r][c] == k) continue;
-      move(c + 1, r + 1, out);
-      const bool blank = is_blank(ch);
-      colours(attr, blank, out);
-      if (blank && caps_.bce) {
-        // A run of blanks in one background is one erase, if that is shorter.
-        int end = c + 1;
-        while (end < s.cols && key(s.ch[r][end], s.attr[r][end]) == k) ++end;
-        while (end > c + 1 && shown_[r][end - 1] == k) --end;
-        if (end - c >= 8) {
-          out += "\x1b[";
-          number(out, end - c);
-          out += 'X';
-          for (int i = c; i < end; ++i) shown_[r][i] = k;
-          c = end - 1;
-          continue;
-        }
-      }
-      if (blank)
-        out += ' ';
-      else
-        append_cp437_utf8(out, ch);
-      shown_[r][c] = k;
-      // After the terminal's last column the cursor waits to wrap; where it
-      // then stands differs between terminals, so it is placed afresh.
-      if (++cur_col_ > width) cur_col_ = cur_row_ = kUnknown;
+bool Renderer::cells(const Screen& s, bool by_colour, std::string& out) {
+  // The changed cells, in the order they are to be sent.
+  int order[Screen::kRows * Screen::kMaxCols];
+  int n = 0;
+  for (int r = 0; r < Screen::kRows; ++r)
+    for (int c = 0; c < s.cols; ++c)
+      if (shown_[r][c] != key(s.ch[r][c], s.attr[r][c])) order[n++] = r * Screen::kMaxCols + c;
+  if (by_colour) {
+    // Colour by colour, in the order the colours first appear.
+    int rank[256];
+    for (int& x : rank) x = -1;
+    int colours_seen = 0;
+    for (int i = 0; i < n; ++i) {
+      int& r = rank[s.attr[order[i] / Screen::kMaxCols][order[i] % Screen::kMaxCols]];
+      if (r < 0) r = colours_seen++;
     }
+    if (colours_seen < 2) return false;  // no different from reading order
+    std::stable_sort(order, order + n, [&](int a, int b) {
+      return rank[s.attr[a / Screen::kMaxCols][a % Screen::kMaxCols]] <
+             rank[s.attr[b / Screen::kMaxCols][b % Screen::kMaxCols]];
+    });
   }
+  const int width = term_cols_ > 0 ? term_cols_ : s.cols;
+  for (int i = 0; i < n; ++i) {
+    const int r = order[i] / Screen::kMaxCols, c = order[i] % Screen::kMaxCols;
+    const uint8_t ch = s.ch[r][c], attr = s.attr[r][c];
+    const int k = key(ch, attr);
+    if (shown_[r][c] == k) continue;  // erased with a run before it
+    move(c + 1, r + 1, out);
+    const bool blank = is_blank(ch);
+    // A blank shows only its background, but where the text it starts
+    // follows at once, its colours are set with it in one sequence.
+    const bool text_next = i + 1 < n && order[i + 1] == order[i] + 1 && !is_blank(s.ch[r][c + 1]) &&
+                           s.attr[r][c + 1] == attr;
+    colours(attr, blank && !text_next, out);
+    if (blank && caps_.bce) {
+      // A run of blanks in one background is one erase, if that is shorter.
+      int end = c + 1;
+      while (end < s.cols && key(s.ch[r][end], s.attr[r][end]) == k) ++end;
+      while (end > c + 1 && shown_[r][end - 1] == k) --end;
+      if (end - c >= 8) {
+        out += "\x1b[";
+        number(out, end - c);
+        out += 'X';
+        for (int j = c; j < end; ++j) shown_[r][j] = k;
+        continue;
+      }
+    }
+    if (blank)
+      out += ' ';
+    else
+      append_cp437_utf8(out, ch);
+    shown_[r][c] = k;
+    // After the terminal's last column the cursor waits to wrap; where it
+    // then stands differs between terminals, so it is placed afresh.
+    if (++cur_col_ > width) cur_col_ = cur_row_ = kUnknown;
+  }
+  return true;
 }
 
 void Renderer::move(int col, int row, std::string& out) {
@@ -178,32 +223,39 @@ void Renderer::move(int col, int row, std::string& out) {
     number(best, col);
   }
   best += 'H';
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  auto relative = [](int n, char dir) {
-    std::string s = "\x1b[";
-    if (n != 1) s += std::to_string(n);
-    return s + dir;
-  };
   if (cur_row_ != kUnknown) {
-    if (row == cur_row_) {
-      if (col > cur_col_)
-        consider(relative(col - cur_col_, 'C'));
-      else
-        consider(relative(cur_col_ - col, 'D'));
-      if (col == 1)
-        consider("\r");
-      else if (col < cur_col_)
-        consider("\r" + relative(col - 1, 'C'));
-    } else if (col == cur_col_) {
-      if (row > cur_row_)
-        consider(relative(row - cur_row_, 'B'));
-      else
-        consider(relative(cur_row_ - row, 'A'));
-      if (col == 1 && row == cur_row_ + 1) consider("\n");
-    } else if (col == 1 && row == cur_row_ + 1) {
-      consider("\r\n");
+    auto relative = [](int n, char dir) {
+      std::string s = "\x1b[";
+      if (n != 1) s += std::to_string(n);
+      return s + dir;
+    };
+    // The ways down or up, and the ways across from the column that the
+    // vertical move leaves: a bare LF keeps the column (no output
+    // processing), a CR LF goes to column 1. A few LFs or BSs are shorter
+    // than a sequence.
+    struct Step {
+      std::string bytes;
+      int col;
+    };
+    std::vector<Step> vertical;
+    const int down = row - cur_row_;
+    if (down == 0) vertical.push_back({"", cur_col_});
+    if (down > 0) {
+      vertical.push_back({relative(down, 'B'), cur_col_});
+      if (down <= 3) {
+        vertical.push_back({std::string(down, '\n'), lf_keeps_column_ ? cur_col_ : 1});
+        vertical.push_back({"\r" + std::string(down, '\n'), 1});
+      }
+    }
+    if (down < 0) vertical.push_back({relative(-down, 'A'), cur_col_});
+    if (down == 0 && col < cur_col_) vertical.push_back({"\r", 1});
+    for (const Step& v : vertical) {
+      std::string candidate = v.bytes;
+      if (col > v.col)
+        candidate += relative(col - v.col, 'C');
+      else if (col < v.col)
+        candidate += v.col - col <= 3 ? std::string(v.col - col, '\b') : relative(v.col - col, 'D');
+      if (candidate.size() < best.size()) best = std::move(candidate);
     }
   }
   out += best;

@@ -10,10 +10,11 @@
 //                    for brown, or 38;2;r;g;b and 48;2;r;g;b; 5 and 25 blink
 //   ESC [ 2 J        erase the whole terminal (in the current background)
 //   ESC [ J          erase below (rows under the screen on a larger terminal)
+//   ESC [ K          erase to the end of the line (columns right of it)
 //   ESC [ n X        erase n cells from the cursor (a run of blanks)
 //   ESC [ r ; c H    cursor to row r, column c; also ESC [ r H and ESC [ H
 //   ESC [ n A/B/C/D  cursor up, down, right, left
-//   CR, LF           cursor to column 1, one row down
+//   CR, LF, BS       cursor to column 1, one row down, one column left
 //   ESC [ ? 25 h     show the cursor
 //   BEL              the bell
 #pragma once
@@ -46,6 +47,10 @@ class Renderer {
   // which is taken as large enough. A new size repaints the whole screen.
   void resize(int cols, int rows);
 
+  // Whether a line feed alone keeps the cursor's column, as it does with the
+  // terminal's output processing off; otherwise it also returns to column 1.
+  void set_lf_keeps_column(bool keeps) { lf_keeps_column_ = keeps; }
+
   // The terminal's contents are no longer known: the next frame repaints all.
   void repaint() { full_ = true; }
 
@@ -63,7 +68,9 @@ class Renderer {
   bool fits(const Screen& s) const;
   void full_repaint(const Screen& s, std::string& out);
   void notice(const Screen& s, std::string& out);
-  void cells(const Screen& s, std::string& out);
+  // Sends the changed cells, in reading order or colour by colour; false,
+  // with nothing sent, where taking them by colour would change nothing.
+  bool cells(const Screen& s, bool by_colour, std::string& out);
   void move(int col, int row, std::string& out);
   void colours(uint8_t attr, bool blank, std::string& out);
   void colour(int pc, bool background, std::string& out);
@@ -73,6 +80,7 @@ class Renderer {
   bool full_ = true;
   bool noticed_ = false;  // the too-small notice is what the terminal shows
   bool cursor_shown_ = false;
+  bool lf_keeps_column_ = true;
   int cols_ = 0;  // width of the screen the terminal shows
   // What each cell shows (see key()), or kUnknown.
   int shown_[Screen::kRows][Screen::kMaxCols];
