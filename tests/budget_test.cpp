@@ -1,0 +1,111 @@
+// What each screen costs in bytes on an 80 x 25 xterm. The program sends one
+// frame each time it waits for a key, so running the screens on the model
+// with the renderer behind a scripted host gives exactly the bytes that the
+// real program writes. The limits are budgets: a change that sends more
+// fails here.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/render.h"
+#include "control/programa.h"
+#include "screens/azar.h"
+#include "tests/script_host.h"
+#include "tests/vterm_screen.h"
+
+namespace {
+
+using testkit::Ended;
+using testkit::OutOfKeys;
+
+long seed_clock() {
+  return 77;
+}
+
+// Renders a frame at every wait, as the terminal host does, and keeps the
+// bytes of each frame; the ending is a frame of its own.
+class RenderingHost : public testkit::ScriptHost {
+ public:
+  explicit RenderingHost(pc::TermCaps caps) : renderer(caps) { renderer.resize(80, 25); }
+  uint8_t wait_key(pc::Screen& s) override {
+    std::string out;
+    renderer.frame(s, out);
+    frames.push_back(out);
+    return ScriptHost::wait_key(s);
+  }
+  [[noreturn]] void quit(pc::Screen& s, int status) override {
+    frames.push_back(pc::Renderer::ending());
+    ScriptHost::quit(s, status);
+  }
+  pc::Renderer renderer;
+  std::vector<std::string> frames;
+};
+
+struct Costs {
+  size_t menu, drill_setup, echo, correction, empty_answers, ending;
+  std::string echo_bytes;
+};
+
+Costs measure(const char* term, const char* colorterm) {
+  testkit::Fresh f;
+  RenderingHost host(pc::caps_from_env(term, colorterm));
+  pc::set_host(&host);
+  azar::set_clock(seed_clock);
+  // Level 2 with this clock first shows "rung" and asks the infinitive:
+  // "r" is one echoed key, Enter on "rx" a wrong answer and its correction.
+  host.type("2rx\r");
+  host.type(std::string(29, '\r'));
+  host.type("F");
+  try {
+    programa();
+  } catch (Ended&) {
+  }
+  pc::set_host(nullptr);
+  const auto& fr = host.frames;
+  // Frames: menu, drill waiting in its first field, "r", "x", the second
+  // field after the correction, 29 more fields and the final screen, ending.
+  EXPECT_EQ(fr.size(), 35u);
+  Costs c{};
+  if (fr.size() != 35u) return c;
+  c.menu = fr[0].size();
+  c.drill_setup = fr[1].size();
+  c.echo = fr[2].size();
+  c.echo_bytes = fr[2];
+  c.correction = fr[4].size();
+  for (size_t i = 4; i < 34; ++i) c.empty_answers += fr[i].size();
+  c.ending = fr[34].size();
+  return c;
+}
+
+TEST(Budget, BytesPerScreenOnAnXterm) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+  } cases[] = {{"xterm", nullptr}, {"xterm-256color", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.term);
+    Costs c = measure(k.term, k.colorterm);
+    RecordProperty(std::string(k.term) + "_menu", static_cast<int>(c.menu));
+    EXPECT_LE(c.menu, 1400u);
+    EXPECT_LE(c.drill_setup, 200u);
+    EXPECT_LE(c.correction, 30u);
+    EXPECT_LE(c.empty_answers, 1100u);
+    EXPECT_LE(c.ending, 20u);
+    // An echo is the character and at most one colour change: the cursor is
+    // already where the character goes, so nothing else is needed.
+    ASSERT_FALSE(c.echo_bytes.empty());
+    EXPECT_EQ(c.echo_bytes.back(), 'r');
+    const std::string before = c.echo_bytes.substr(0, c.echo_bytes.size() - 1);
+    EXPECT_TRUE(before.empty() || std::regex_match(before, std::regex("\x1b\\[[0-9;]*m")))
+        << testing::PrintToString(c.echo_bytes);
+    std::printf(
+        "%s: menu %zu, drill set-up %zu, echo %zu, correction %zu, "
+        "thirty answers %zu, ending %zu\n",
+        k.term, c.menu, c.drill_setup, c.echo, c.correction, c.empty_answers, c.ending);
+  }
+}
+
+}  // namespace
