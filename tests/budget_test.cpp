@@ -13,6 +13,7 @@
 #include "console/render.h"
 #include "control/programa.h"
 #include "screens/azar.h"
+#include "tests/pty_session.h"
 #include "tests/script_host.h"
 #include "tests/vterm_screen.h"
 
@@ -106,6 +107,24 @@ TEST(Budget, BytesPerScreenOnAnXterm) {
         "thirty answers %zu, ending %zu\n",
         k.term, c.menu, c.drill_setup, c.echo, c.correction, c.empty_answers, c.ending);
   }
+}
+
+TEST(Budget, TheProgramSendsWhatTheModelCosts) {
+  // The real program on a pseudo-terminal sends, up to the menu's wait and
+  // from F to its end, exactly the frames measured on the model above.
+  Costs model = measure("xterm-256color", nullptr);
+  testkit::PtyOptions o;
+  o.colorterm = "";
+  testkit::PtySession p(o);
+  ASSERT_TRUE(p.wait_until([](const testkit::VtermScreen& s) {
+    return s.cursor_col() == 20 && s.cursor_row() == 23 && s.row_text(22).find("Elige") != std::string::npos;
+  }));
+  p.settle(100);
+  EXPECT_EQ(p.bytes_seen(), model.menu);
+  const size_t mark = p.bytes_seen();
+  p.send("F");
+  ASSERT_TRUE(p.wait_exit().has_value());
+  EXPECT_EQ(p.bytes_seen() - mark, model.ending);
 }
 
 }  // namespace
