@@ -186,8 +186,8 @@ bool Renderer::cells(const Screen& s, bool by_colour, std::string& out) {
     const bool blank = is_blank(ch);
     // A blank shows only its background, but where the text it starts
     // follows at once, its colours are set with it in one sequence.
-    const bool text_next = i + 1 < n && order[i + 1] == order[i] + 1 && !is_blank(s.ch[r][c + 1]) &&
-                           s.attr[r][c + 1] == attr;
+    const bool text_next = i + 1 < n && order[i + 1] == order[i] + 1 && c + 1 < s.cols &&
+                           !is_blank(s.ch[r][c + 1]) && s.attr[r][c + 1] == attr;
     colours(attr, blank && !text_next, out);
     if (blank && caps_.bce) {
       // A run of blanks in one background is one erase, if that is shorter.

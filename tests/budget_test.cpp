@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,8 +99,10 @@ TEST(Budget, BytesPerScreenOnAnXterm) {
     ASSERT_FALSE(c.echo_bytes.empty());
     EXPECT_EQ(c.echo_bytes.back(), 'r');
     const std::string before = c.echo_bytes.substr(0, c.echo_bytes.size() - 1);
-    EXPECT_TRUE(before.empty() || std::regex_match(before, std::regex("\x1b\\[[0-9;]*m")))
-        << testing::PrintToString(c.echo_bytes);
+    const bool one_sgr = before.size() >= 3 && before.rfind("\x1b[", 0) == 0 &&
+                         before.back() == 'm' &&
+                         before.find_first_not_of("0123456789;", 2) == before.size() - 1;
+    EXPECT_TRUE(before.empty() || one_sgr) << testing::PrintToString(c.echo_bytes);
     std::printf(
         "%s: menu %zu, drill set-up %zu, echo %zu, correction %zu, "
         "thirty answers %zu, ending %zu\n",
@@ -117,7 +118,8 @@ TEST(Budget, TheProgramSendsWhatTheModelCosts) {
   o.colorterm = "";
   testkit::PtySession p(o);
   ASSERT_TRUE(p.wait_until([](const testkit::VtermScreen& s) {
-    return s.cursor_col() == 20 && s.cursor_row() == 23 && s.row_text(22).find("Elige") != std::string::npos;
+    return s.cursor_col() == 20 && s.cursor_row() == 23 &&
+           s.row_text(22).find("Elige") != std::string::npos;
   }));
   p.settle(100);
   EXPECT_EQ(p.bytes_seen(), model.menu);
