@@ -129,7 +129,9 @@ class LongRun {
     std::string shown = row_bytes(s, row + 1, col, 20);
     shown.erase(shown.find_last_not_of(' ') + 1);
     corrections_[column_] = shown;
-    if (!shown.empty()) EXPECT_EQ(s.attr[row][col - 1], 0xCA);
+    if (!shown.empty()) {
+      EXPECT_EQ(s.attr[row][col - 1], 0xCA);
+    }
     // Once a question's three fields are marked, one candidate verb must
     // explain every mark: no correction where the answer was its form, its
     // form under every other answer.
