@@ -88,10 +88,12 @@ void Renderer::frame(Screen& s, std::string& out) {
 
 void Renderer::notice(const Screen& s, std::string& out) {
   // Drawn again only where the terminal's contents may have changed (a new
-  // size, a repaint); the screen comes back whole once it fits again.
-  if (noticed_ && !full_) return;
+  // size, a repaint) or the mode did, since the notice names the width it
+  // needs; the screen comes back whole once it fits again.
+  if (noticed_ && !full_ && cols_ == s.cols) return;
   full_ = false;
   noticed_ = true;
+  cols_ = s.cols;
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
   out += "Ventana peque\u00f1a: ampl\u00edela a ";
   number(out, s.cols);

@@ -1,1 +1,648 @@
-// placeholder
+// The real program on a pseudo-terminal, its screen read back by a terminal
+// emulator: what a pupil sees from the first screen to the shell prompt after
+// it. Where the screen model can say what the terminal should show, the same
+// keys are run on the model in this process and the two pictures are compared
+// cell by cell, so a fault in the terminal layer cannot hide behind screens
+// that are right on the model.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+#include "control/programa.h"
+#include "screens/azar.h"
+#include "tests/pty_session.h"
+#include "tests/script_host.h"
+#include "tests/vterm_screen.h"
+#include "verbs/verbos.h"
+
+namespace testkit {
+namespace {
+
+constexpr int kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7;
+constexpr int kLightGreen = 10, kWhite = 15;
+
+const char kHeader[] =
+    "INFINITIVE          SIMPLE PAST         PAST PARTICIPLE     MEANING             ";
+const char* const kLabels[4] = {"1º de 1º Ciclo", "2º de 1º Ciclo", "1º de 2º Ciclo",
+                                "2º de 2º Ciclo"};
+
+// ---- The model -----------------------------------------------------------
+
+long model_seconds = 0;
+long model_clock() {
+  return model_seconds;
+}
+
+// The model screen once the program has taken `codes` (PC key codes, as the
+// terminal's keys become them) and waits for the next key; every drill on
+// the way is seeded as if the clock read `seconds`.
+pc::Screen model_after(std::string_view codes, long seconds = 0) {
+  Fresh f;
+  model_seconds = seconds;
+  azar::set_clock(model_clock);
+  f.host.type(codes);
+  try {
+    programa();
+  } catch (const OutOfKeys&) {
+  }
+  return f.screen();
+}
+
+using Verb = std::array<std::string, 4>;  // the four forms, as code page 437 bytes
+
+std::vector<Verb> level_verbs(int level) {
+  Fresh f;
+  void (*const loaders[4])() = {verbos1, verbos2, verbos3, verbos4};
+  loaders[level - 1]();
+  std::vector<Verb> verbs;
+  for (int v = 0; v < filas; ++v)
+    verbs.push_back({ingles[4 * v], ingles[4 * v + 1], ingles[4 * v + 2], ingles[4 * v + 3]});
+  return verbs;
+}
+
+std::string utf8(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) pc::append_cp437_utf8(out, static_cast<uint8_t>(c));
+  return out;
+}
+
+// ---- Comparing the terminal with the model -------------------------------
+
+bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+std::string describe(const Cell& c) {
+  return "'" + u32_to_utf8(std::u32string(1, c.ch)) + "' " + std::to_string(c.fg) + "/" +
+         std::to_string(c.bg) + (c.blink ? " blink" : "") + (c.bold ? " bold" : "");
+}
+
+// The terminal shows `model`: the same characters in the same colours and
+// blink, blanks compared by their background alone (that is all a blank
+// shows), every cell beyond the model blank in the terminal's own colours,
+// and the cursor visible where the model has it.
+testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model) {
+  if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
+    return testing::AssertionFailure() << "terminal smaller than the screen";
+  int wrong = 0;
+  std::string list;
+  for (int row = 1; row <= term.rows(); ++row) {
+    for (int col = 1; col <= term.cols(); ++col) {
+      const Cell got = term.cell(col, row);
+      std::string want;
+      if (row <= pc::Screen::kRows && col <= model.cols) {
+        const uint8_t ch = model.ch[row - 1][col - 1], attr = model.attr[row - 1][col - 1];
+        const int fg = attr & 15, bg = (attr >> 4) & 7;
+        const bool blink = (attr & 128) != 0;
+        if (is_blank(ch)) {
+          if (got.ch != U' ' || got.bg != bg) want = "blank on " + std::to_string(bg);
+        } else if (got.ch != pc::cp437_to_unicode(ch) || got.fg != fg || got.bg != bg ||
+                   got.blink != blink || got.bold) {
+          want = describe(Cell{pc::cp437_to_unicode(ch), fg, bg, blink, false});
+        }
+      } else if (got.ch != U' ' || got.bg != -1) {
+        want = "blank in the default colours";
+      }
+      if (want.empty()) continue;
+      if (++wrong <= 8)
+        list += "  (" + std::to_string(col) + "," + std::to_string(row) + "): want " + want +
+                ", got " + describe(got) + "\n";
+    }
+  }
+  if (term.cursor_col() != model.x || term.cursor_row() != model.y || !term.cursor_visible()) {
+    ++wrong;
+    list += "  cursor at (" + std::to_string(term.cursor_col()) + "," +
+            std::to_string(term.cursor_row()) + (term.cursor_visible() ? "" : ", hidden") +
+            "), want (" + std::to_string(model.x) + "," + std::to_string(model.y) + ")\n";
+  }
+  if (wrong == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << wrong << " differences from the model:\n"
+                                     << list << term.dump();
+}
+
+// Output comes when it comes: wait (only long enough to catch a hang) for the
+// terminal to show the model, then say how it differs.
+testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model) {
+  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model)); });
+  return shows(p.screen(), model);
+}
+
+// A drill seeds itself from the clock, which the test cannot set for the
+// program, so the model is tried with every second from `since` (read before
+// the key that started the drill) to now. `seed` gets the second that fits.
+testing::AssertionResult comes_to_show_drill(PtySession& p, std::string_view codes, long since,
+                                             long* seed = nullptr) {
+  testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
+  p.wait_until([&](const VtermScreen& s) {
+    for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t) {
+      last = shows(s, model_after(codes, t));
+      if (last) {
+        if (seed) *seed = t;
+        return true;
+      }
+    }
+    return false;
+  });
+  return last;
+}
+
+// ---- Reading the drill off the terminal ----------------------------------
+
+// The text from `col` on `row`, as far as its cells have background `bg`,
+// within one 20-column block, as code page 437 bytes.
+std::string text_on(const VtermScreen& s, int col, int row, int bg) {
+  std::string out;
+  for (int c = col; c < col + 20 && c <= s.cols() && s.cell(c, row).bg == bg; ++c) {
+    int b = pc::cp437_from_unicode(s.cell(c, row).ch);
+    out += static_cast<char>(b < 0 ? '?' : b);
+  }
+  return out;
+}
+
+// The form column (0 to 3) whose block on `row` starts with the shown form,
+// white on magenta; -1 while there is none.
+int shown_column(const VtermScreen& s, int row) {
+  for (int c = 0; c < 4; ++c)
+    if (s.cell(1 + 20 * c, row).bg == kMagenta && s.cell(1 + 20 * c, row).ch != U' ') return c;
+  return -1;
+}
+
+bool question_waits(const VtermScreen& s, int question) {
+  const int row = 2 * question + 2;
+  return shown_column(s, row) >= 0 && s.cursor_row() == row;
+}
+
+// The first answer field of a question is the leftmost block not shown.
+int first_field_col(int shown) {
+  return shown == 0 ? 21 : 1;
+}
+
+std::optional<int> error_count(const VtermScreen& s) {
+  const std::string line = s.row_text(23);
+  if (line.compare(34, 9, "Fallos = ") != 0) return std::nullopt;
+  return std::stoi(line.substr(43));
+}
+
+// Every answer left empty: all thirty are wrong.
+const std::string kEmptyAnswers(30, '\r');
+
+void wait_for_final_screen(PtySession& p) {
+  ASSERT_TRUE(p.wait_text(73, 25, "F = Fin")) << p.screen().dump();
+  ASSERT_TRUE(p.wait_text(2, 25, "M = Menú")) << p.screen().dump();
+  ASSERT_TRUE(p.wait_text(25, 25, "C = Continuar con el mismo nivel")) << p.screen().dump();
+}
+
+// ---- The terminal around the program -------------------------------------
+
+testing::AssertionResult exited_with(std::optional<int> status, int code) {
+  if (!status) return testing::AssertionFailure() << "still running";
+  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "raw wait status " << *status;
+  if (WEXITSTATUS(*status) != code)
+    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  return testing::AssertionSuccess();
+}
+
+// The modes a shell needs back: echo, line editing, signals from keys, CR
+// read as NL, NL written as CR NL.
+testing::AssertionResult cooked_again(const termios& t) {
+  const termios want = PtySession::cooked_termios();
+  const tcflag_t lflags = ECHO | ICANON | ISIG;
+  if ((t.c_lflag & lflags) == (want.c_lflag & lflags) &&
+      (t.c_iflag & ICRNL) == (want.c_iflag & ICRNL) &&
+      (t.c_oflag & OPOST) == (want.c_oflag & OPOST))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << std::hex << "c_lflag " << t.c_lflag << " c_iflag "
+                                     << t.c_iflag << " c_oflag " << t.c_oflag;
+}
+
+testing::AssertionResult in_raw_mode(const termios& t) {
+  if ((t.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (t.c_iflag & ICRNL) == 0 &&
+      (t.c_oflag & OPOST) == 0)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << std::hex << "c_lflag " << t.c_lflag << " c_iflag "
+                                     << t.c_iflag << " c_oflag " << t.c_oflag;
+}
+
+// What the shell finds after the program: status 0, an empty terminal in its
+// own colours, the cursor visible at the top left, the pen reset (text
+// written next shows in the default colours, not blinking) and the modes
+// put back.
+testing::AssertionResult ended_cleanly(const PtySession& p, std::optional<int> status) {
+  testing::AssertionResult exit = exited_with(status, 0);
+  if (!exit) return exit;
+  const VtermScreen& s = p.screen();
+  for (int row = 1; row <= s.rows(); ++row)
+    for (int col = 1; col <= s.cols(); ++col)
+      if (s.cell(col, row).ch != U' ' || s.cell(col, row).bg != -1)
+        return testing::AssertionFailure()
+               << "left at (" << col << "," << row << "): " << describe(s.cell(col, row)) << "\n"
+               << s.dump();
+  if (s.cursor_col() != 1 || s.cursor_row() != 1 || !s.cursor_visible())
+    return testing::AssertionFailure() << "cursor at (" << s.cursor_col() << "," << s.cursor_row()
+                                       << ")" << (s.cursor_visible() ? "" : ", hidden");
+  VtermScreen replay(s.cols(), s.rows());
+  replay.feed(p.output_since(0));
+  replay.feed("$");
+  const Cell prompt = replay.cell(1, 1);
+  if (prompt.fg != -1 || prompt.bg != -1 || prompt.blink || prompt.bold)
+    return testing::AssertionFailure() << "the next text shows as " << describe(prompt);
+  return cooked_again(p.termios_now());
+}
+
+// ---- The menu --------------------------------------------------------------
+
+struct Terminal {
+  const char* name;
+  const char* term;
+  const char* colorterm;
+  // How the menu's brown background is asked for; the emulator reads ANSI
+  // yellow and the 256-colour brown alike, so the palette shows only here.
+  const char* brown;
+};
+
+const Terminal kTerminals[] = {
+    {"24-bit colour", "xterm-256color", "truecolor", "48;2;170;85;0"},
+    {"256 colours", "xterm-256color", "", "48;5;130"},
+    {"16 colours", "xterm", "", "43"},
+    {"no background colour erase", "screen", "", "43"},
+};
+
+// The parameters of every colour sequence in `out`, each between semicolons
+// (";1;48;5;130;"), so that one parameter group can be looked for whole.
+std::vector<std::string> sgr_params(std::string_view out) {
+  std::vector<std::string> found;
+  for (size_t at = out.find("\x1b["); at != std::string_view::npos;
+       at = out.find("\x1b[", at + 1)) {
+    const size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string_view::npos && out[end] == 'm')
+      found.push_back(";" + std::string(out.substr(at + 2, end - at - 2)) + ";");
+  }
+  return found;
+}
+
+bool sends_colour(std::string_view out, const std::string& group) {
+  for (const std::string& p : sgr_params(out))
+    if (p.find(";" + group + ";") != std::string::npos) return true;
+  return false;
+}
+
+PtyOptions on(const Terminal& t, int cols = 80, int rows = 25) {
+  PtyOptions o;
+  o.term = t.term;
+  o.colorterm = t.colorterm;
+  o.cols = cols;
+  o.rows = rows;
+  return o;
+}
+
+TEST(TerminalMenu, ShowsTheModelOnEveryTerminalAndSize) {
+  const pc::Screen menu = model_after("");
+  for (const Terminal& t : kTerminals) {
+    for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 30}}) {
+      SCOPED_TRACE(std::string(t.name) + " " + std::to_string(cols) + "x" + std::to_string(rows));
+      PtySession p(on(t, cols, rows));
+      EXPECT_TRUE(comes_to_show(p, menu));
+      EXPECT_EQ(p.screen().cursor_col(), 20);
+      EXPECT_EQ(p.screen().cursor_row(), 23);
+      EXPECT_TRUE(in_raw_mode(p.termios_now()));
+      EXPECT_TRUE(sends_colour(p.output_since(0), t.brown));
+      if (std::string_view(t.brown) == "43") {
+        EXPECT_FALSE(sends_colour(p.output_since(0), "38") || sends_colour(p.output_since(0), "48"))
+            << "a colour beyond the sixteen";
+      }
+    }
+  }
+}
+
+// The first keys can come before the menu is drawn, even before the program
+// has its terminal in raw mode; they still count.
+TEST(TerminalMenu, KeyTypedAtStartIsNotLost) {
+  const long since = std::time(nullptr);
+  PtySession p;
+  p.send("1");
+  EXPECT_TRUE(comes_to_show_drill(p, "1", since));
+  EXPECT_TRUE(p.wait_text(33, 24, kLabels[0])) << p.screen().dump();
+}
+
+// Sent so that an Escape alone is not taken as the start of the next key:
+// whatever reaches the program after it is harmless either way.
+void send_lone_escape(PtySession& p) {
+  p.settle();
+  p.send("\x1b");
+  p.settle(200);
+  p.send("x");
+  p.settle();
+}
+
+TEST(TerminalMenu, OtherKeysAndCtrlCChangeNothing) {
+  const pc::Screen menu = model_after("");
+  PtySession p;
+  ASSERT_TRUE(comes_to_show(p, menu));
+  const size_t mark = p.bytes_seen();
+  // Ctrl+C, letters that act elsewhere, other digits, Enter, Space, Tab,
+  // Backspace, Up, Right (second code 77, "M"), F1.
+  p.send("\x03mMcC05\r \t\x7f\x1b[A\x1b[C\x1bOP");
+  send_lone_escape(p);
+  EXPECT_EQ(p.output_since(mark), "");
+  EXPECT_TRUE(shows(p.screen(), menu));
+  // Still waiting, and none of those keys went into the drill's first answer.
+  const long since = std::time(nullptr);
+  p.send("2");
+  EXPECT_TRUE(comes_to_show_drill(p, "2", since));
+}
+
+TEST(TerminalMenu, SmallWindowShowsANoticeAndKeepsKeys) {
+  const pc::Screen menu = model_after("");
+  PtySession p;
+  ASSERT_TRUE(comes_to_show(p, menu));
+  for (auto [cols, rows] : {std::pair{39, 25}, std::pair{40, 24}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    p.resize(cols, rows);
+    EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 40 x 25")) << p.screen().dump();
+    p.resize(80, 25);
+    EXPECT_TRUE(comes_to_show(p, menu));
+  }
+  // A level chosen while the window is too small: the drill needs 80
+  // columns, so the notice asks for them, and the drill is there once the
+  // window grows.
+  p.resize(40, 24);
+  ASSERT_TRUE(p.wait_text(1, 1, "Ventana pequeña")) << p.screen().dump();
+  const long since = std::time(nullptr);
+  p.send("1");
+  EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25")) << p.screen().dump();
+  p.resize(100, 30);
+  EXPECT_TRUE(comes_to_show_drill(p, "1", since));
+}
+
+// 60 columns take the menu but not the drill: the notice comes and goes with
+// the screens, without any resize.
+TEST(TerminalMenu, WindowBetweenTheTwoWidths) {
+  const pc::Screen menu = model_after("");
+  PtyOptions o;
+  o.cols = 60;
+  PtySession p(o);
+  ASSERT_TRUE(comes_to_show(p, menu));
+  p.send("1");
+  EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25")) << p.screen().dump();
+  p.send(kEmptyAnswers);
+  p.send("M");
+  EXPECT_TRUE(comes_to_show(p, menu));
+}
+
+// ---- The drill -------------------------------------------------------------
+
+TEST(TerminalDrill, EachLevelKeyOpensItsDrill) {
+  for (int level = 1; level <= 4; ++level) {
+    const Terminal& t = kTerminals[level - 1];
+    SCOPED_TRACE("level " + std::to_string(level) + " on " + t.name);
+    PtySession p(on(t));
+    ASSERT_TRUE(comes_to_show(p, model_after("")));
+    const long since = std::time(nullptr);
+    const std::string key(1, static_cast<char>('0' + level));
+    p.send(key);
+    ASSERT_TRUE(p.wait_until([](const VtermScreen& s) { return question_waits(s, 0); }))
+        << p.screen().dump();
+    const VtermScreen& s = p.screen();
+    EXPECT_EQ(s.row_text(1), kHeader);
+    for (int col = 1; col <= 80; ++col) {
+      EXPECT_EQ(s.cell(col, 1).bg, kLightGrey) << col;
+      if (s.cell(col, 1).ch != U' ') {
+        EXPECT_EQ(s.cell(col, 1).fg, kRed) << col;
+      }
+    }
+    EXPECT_TRUE(p.wait_text(33, 24, kLabels[level - 1])) << s.dump();
+    EXPECT_EQ(s.cell(33, 24).fg, kRed);
+    EXPECT_EQ(s.cell(33, 24).bg, kLightGrey);
+    EXPECT_EQ(s.cursor_col(), first_field_col(shown_column(s, 2)));
+    EXPECT_EQ(s.cursor_row(), 2);
+    EXPECT_TRUE(comes_to_show_drill(p, key, since));
+  }
+}
+
+TEST(TerminalDrill, RightAnswersTypedFromTheScreenCountNoErrors) {
+  const std::vector<Verb> verbs = level_verbs(2);
+  PtySession p;
+  ASSERT_TRUE(comes_to_show(p, model_after("")));
+  const long since = std::time(nullptr);
+  std::string codes = "2";
+  p.send(codes);
+  // A shown form that belongs to more than one verb (a shared meaning) has
+  // only the drawn verb's forms right, and the test cannot tell which one
+  // was drawn: it types the first, which may cost that many errors.
+  int may_miss = 0;
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("question " + std::to_string(i));
+    ASSERT_TRUE(p.wait_until([i](const VtermScreen& s) { return question_waits(s, i); }))
+        << p.screen().dump();
+    const int row = 2 * i + 2;
+    const int shown = shown_column(p.screen(), row);
+    const std::string form = text_on(p.screen(), 1 + 20 * shown, row, kMagenta);
+    std::vector<const Verb*> owners;
+    for (const Verb& v : verbs)
+      if (v[shown] == form) owners.push_back(&v);
+    ASSERT_FALSE(owners.empty()) << "shown: " << utf8(form);
+    const Verb& typed = *owners.front();
+    int worst = 0;
+    for (const Verb* other : owners) {
+      int differ = 0;
+      for (int c = 0; c < 4; ++c) differ += c != shown && (*other)[c] != typed[c];
+      worst = std::max(worst, differ);
+    }
+    may_miss += worst;
+    std::string keys;
+    for (int c = 0; c < 4; ++c) {
+      if (c == shown) continue;
+      keys += utf8(typed[c]) + "\r";  // ñ goes as the terminal sends it, in UTF-8
+      codes += typed[c] + "\r";
+    }
+    p.send(keys);
+  }
+  wait_for_final_screen(p);
+  std::optional<int> errors = error_count(p.screen());
+  ASSERT_TRUE(errors) << p.screen().dump();
+  if (may_miss == 0)
+    EXPECT_EQ(*errors, 0) << p.screen().dump();
+  else
+    EXPECT_LE(*errors, may_miss) << p.screen().dump();
+  EXPECT_TRUE(comes_to_show_drill(p, codes, since));
+}
+
+TEST(TerminalDrill, WrongAnswersAreCorrectedUnderTheirFields) {
+  const std::vector<Verb> verbs = level_verbs(4);
+  PtySession p;
+  ASSERT_TRUE(comes_to_show(p, model_after("")));
+  const long since = std::time(nullptr);
+  p.send("4");
+  ASSERT_TRUE(p.wait_until([](const VtermScreen& s) { return question_waits(s, 0); }));
+  // The first field of every question gets "ñ", which no form is; the other
+  // two stay empty. All typed ahead at once.
+  std::string keys, codes = "4";
+  for (int i = 0; i < 10; ++i) {
+    keys += "ñ\r\r\r";
+    codes += "\xA4\r\r\r";
+  }
+  p.send(keys);
+  wait_for_final_screen(p);
+  const VtermScreen& s = p.screen();
+  EXPECT_EQ(error_count(s), 30) << s.dump();
+  EXPECT_EQ(s.cell(35, 23).fg, kWhite);
+  EXPECT_EQ(s.cell(35, 23).bg, kMagenta);
+  EXPECT_TRUE(s.cell(35, 23).blink);
+  EXPECT_EQ(s.cell(2, 25).bg, kGreen);
+  EXPECT_TRUE(s.cell(2, 25).blink);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE("question " + std::to_string(i));
+    const int row = 2 * i + 2;
+    const int shown = shown_column(s, row);
+    ASSERT_GE(shown, 0) << s.dump();
+    const Cell echo = s.cell(first_field_col(shown), row);
+    EXPECT_EQ(echo.ch, U'ñ');
+    EXPECT_EQ(echo.fg, kWhite);
+    EXPECT_EQ(echo.bg, kBrown);
+    // An empty answer paints nothing: its field stays in the screen's blue.
+    const int last_field_col = shown == 3 ? 41 : 61;
+    EXPECT_EQ(s.cell(last_field_col, row).ch, U' ');
+    EXPECT_EQ(s.cell(last_field_col, row).bg, kBlue);
+    // The corrections, with the shown form, are the four forms of one verb.
+    Verb seen;
+    seen[shown] = text_on(s, 1 + 20 * shown, row, kMagenta);
+    for (int c = 0; c < 4; ++c) {
+      if (c == shown) continue;
+      const int col = 1 + 20 * c;
+      seen[c] = text_on(s, col, row + 1, kRed);
+      ASSERT_FALSE(seen[c].empty()) << "no correction at column " << col << "\n" << s.dump();
+      for (size_t k = 0; k < seen[c].size(); ++k) {
+        const Cell cell = s.cell(col + static_cast<int>(k), row + 1);
+        EXPECT_EQ(cell.fg, kLightGreen) << col + k;
+        EXPECT_TRUE(cell.blink) << col + k;
+      }
+    }
+    bool found = false;
+    for (const Verb& v : verbs) found = found || v == seen;
+    EXPECT_TRUE(found) << utf8(seen[0]) << " | " << utf8(seen[1]) << " | " << utf8(seen[2]) << " | "
+                       << utf8(seen[3]);
+  }
+  EXPECT_TRUE(comes_to_show_drill(p, codes, since));
+}
+
+// ---- Between drills ----------------------------------------------------------
+
+TEST(TerminalAfterDrill, OtherKeysChangeNothingThenCAndMAct) {
+  PtySession p;
+  ASSERT_TRUE(comes_to_show(p, model_after("")));
+  long since = std::time(nullptr);
+  p.send("1");
+  ASSERT_TRUE(p.wait_text(33, 24, kLabels[0])) << p.screen().dump();
+  p.send(kEmptyAnswers);
+  wait_for_final_screen(p);
+  const std::string drill = "1" + kEmptyAnswers;
+  long seed = 0;
+  ASSERT_TRUE(comes_to_show_drill(p, drill, since, &seed));
+
+  const size_t mark = p.bytes_seen();
+  // Enter, Space, letters, every digit (menu keys elsewhere), Ctrl+C, Tab,
+  // Backspace, Up (second code 72), F1, then Escape alone.
+  p.send("x\r 0123456789\x03\t\x7f\x1b[A\x1bOPq");
+  send_lone_escape(p);
+  EXPECT_EQ(p.output_since(mark), "");
+  EXPECT_TRUE(shows(p.screen(), model_after(drill, seed)));
+
+  // C: another drill on the same level, with nothing of those keys in it.
+  since = std::time(nullptr);
+  p.send("C");
+  EXPECT_TRUE(comes_to_show_drill(p, drill + "C", since));
+  EXPECT_TRUE(p.wait_text(33, 24, kLabels[0])) << p.screen().dump();
+  p.send(kEmptyAnswers);
+  wait_for_final_screen(p);
+  EXPECT_EQ(error_count(p.screen()), 30);
+  EXPECT_TRUE(p.wait_text(33, 24, kLabels[0])) << p.screen().dump();
+
+  // m: the menu again, which still takes a level.
+  p.send("m");
+  EXPECT_TRUE(comes_to_show(p, model_after("")));
+  p.send("3");
+  EXPECT_TRUE(p.wait_text(33, 24, kLabels[2])) << p.screen().dump();
+}
+
+TEST(TerminalEnd, FFromTheMenuOrAfterADrillLeavesTheTerminalClean) {
+  struct Case {
+    const char* name;
+    bool after_drill;
+    const char* key;
+  } cases[] = {
+      {"menu, F", false, "F"},
+      {"menu, f", false, "f"},
+      {"after a drill, F", true, "F"},
+      {"after a drill, f", true, "f"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PtySession p;
+    ASSERT_TRUE(comes_to_show(p, model_after("")));
+    if (k.after_drill) {
+      p.send("2" + kEmptyAnswers);
+      wait_for_final_screen(p);
+    }
+    p.send(k.key);
+    EXPECT_TRUE(ended_cleanly(p, p.wait_exit()));
+  }
+}
+
+TEST(TerminalEnd, SignalsFromOutsideEndWithTheirStatus) {
+  for (int sig : {SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtySession p;
+    ASSERT_TRUE(comes_to_show(p, model_after("")));
+    p.kill(sig);
+    EXPECT_TRUE(exited_with(p.wait_exit(), 128 + sig));
+    EXPECT_TRUE(cooked_again(p.termios_now()));
+  }
+}
+
+TEST(TerminalEnd, HangUpEndsTheProgram) {
+  // With SIGHUP ignored by whoever started it, the program learns of the
+  // hang-up from its read failing instead.
+  for (bool ignore_sighup : {false, true}) {
+    SCOPED_TRACE(ignore_sighup ? "SIGHUP ignored" : "SIGHUP");
+    PtyOptions o;
+    o.ignore_sighup = ignore_sighup;
+    PtySession p(o);
+    ASSERT_TRUE(comes_to_show(p, model_after("")));
+    p.close_master();
+    std::optional<int> status = p.wait_exit();
+    ASSERT_TRUE(status) << "still running after the hang-up";
+    if (ignore_sighup)
+      EXPECT_TRUE(exited_with(status, 1));
+    else
+      EXPECT_TRUE(exited_with(status, 128 + SIGHUP) || exited_with(status, 1));
+  }
+}
+
+TEST(TerminalEnd, KeysFromAPipeUntilItCloses) {
+  PtyOptions o;
+  o.stdin_pipe = true;
+  PtySession p(o);
+  ASSERT_TRUE(comes_to_show(p, model_after("")));
+  const long since = std::time(nullptr);
+  ASSERT_TRUE(p.send_stdin("2"));
+  EXPECT_TRUE(comes_to_show_drill(p, "2", since));
+  // Standard input is no terminal, so the terminal's modes are left alone.
+  EXPECT_TRUE(cooked_again(p.termios_now()));
+  p.close_stdin();
+  EXPECT_TRUE(exited_with(p.wait_exit(), 1));
+  EXPECT_TRUE(cooked_again(p.termios_now()));
+}
+
+}  // namespace
+}  // namespace testkit
