@@ -1,6 +1,8 @@
 # A thin layer over CMake: `make run` builds and starts the program, `make test`
 # builds and passes every test (once normally, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer). Both first install what a fresh Debian lacks.
+# UndefinedBehaviorSanitizer), `make bench` prints the program's bytes, speed
+# and size against the least a program could do. All first install what a
+# fresh Debian lacks.
 
 BUILD      ?= build
 BUILD_SAN  ?= build-san
@@ -8,7 +10,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PKGS   := cmake g++ make
 TEST_PKGS  := $(RUN_PKGS) libgtest-dev libvterm-dev pkg-config
 
-.PHONY: run test build bench format clean deps-run deps-test
+.PHONY: run test build bench format clean deps-run deps-test deps-bench
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=OFF
@@ -27,6 +29,11 @@ build: deps-test
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+bench: deps-bench
+	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target verbos_bench echo_floor one_byte
+	./$(BUILD)/bench/verbos_bench
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -38,3 +45,5 @@ deps-run:
 	@./tools/install-deps $(RUN_PKGS)
 deps-test:
 	@./tools/install-deps $(TEST_PKGS)
+deps-bench:
+	@./tools/install-deps $(TEST_PKGS) valgrind
