@@ -40,18 +40,39 @@ int cp437_from_unicode(char32_t ch) {
   return -1;
 }
 
-void append_cp437_utf8(std::string& out, uint8_t byte) {
-  char32_t c = kTable[byte];
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+namespace {
+
+struct Utf8 {
+  char bytes[3];
+  uint8_t length;
+};
+
+// Worked out by the compiler, so that the renderer copies bytes instead of
+// encoding each character as it sends it.
+constexpr Utf8 encode(char32_t c) {
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+  if (c < 0x800)
+    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))},
+          3};
+}
+
+constexpr struct Utf8Table {
+  Utf8 of[256];
+  constexpr Utf8Table() : of() {
+    for (int b = 0; b < 256; ++b) of[b] = encode(kTable[b]);
   }
+} kUtf8;
+
+}  // namespace
+
+std::string_view cp437_utf8(uint8_t byte) {
+  return {kUtf8.of[byte].bytes, kUtf8.of[byte].length};
+}
+
+void append_cp437_utf8(std::string& out, uint8_t byte) {
+  out.append(kUtf8.of[byte].bytes, kUtf8.of[byte].length);
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -14,6 +15,8 @@ char32_t cp437_to_unicode(uint8_t byte);
 // page has none.
 int cp437_from_unicode(char32_t ch);
 
+// The UTF-8 form of the character that shows `byte`.
+std::string_view cp437_utf8(uint8_t byte);
 // Appends the UTF-8 form of the character that shows `byte`.
 void append_cp437_utf8(std::string& out, uint8_t byte);
 

@@ -1,9 +1,7 @@
 #include "console/render.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "console/cp437.h"
 
@@ -66,21 +64,31 @@ void Renderer::frame(Screen& s, std::string& out) {
     notice(s, out);
   } else {
     if (full_ || noticed_ || s.cols != cols_) full_repaint(s, out);
+    int order[Screen::kRows * Screen::kMaxCols], sorted[Screen::kRows * Screen::kMaxCols];
+    const int n = changed(s, order);
     // Cells in reading order change colour wherever the colours alternate,
     // as along a frame's sides; cells taken colour by colour pay in cursor
-    // moves instead. Both are worked out and the shorter is sent.
-    Renderer by_colour = *this;
-    std::string in_order, grouped;
-    cells(s, false, in_order);
-    move(s.x, s.y, in_order);
-    if (by_colour.cells(s, true, grouped)) {
+    // moves instead. Where there is a choice, both are worked out and the
+    // shorter is sent.
+    if (sort_by_colour(s, order, n, sorted)) {
+      Renderer by_colour = *this;
+      std::string in_order, grouped;
+      in_order.reserve(8 * n);
+      grouped.reserve(8 * n);
+      cells(s, order, n, in_order);
+      move(s.x, s.y, in_order);
+      by_colour.cells(s, sorted, n, grouped);
       by_colour.move(s.x, s.y, grouped);
       if (grouped.size() < in_order.size()) {
         *this = by_colour;
-        in_order.swap(grouped);
+        out += grouped;
+      } else {
+        out += in_order;
       }
+    } else {
+      cells(s, order, n, out);
+      move(s.x, s.y, out);
     }
-    out += in_order;
   }
   if (s.bells > 0) out += '\a';
   s.bells = 0;
@@ -156,40 +164,50 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
     for (int& cell : row) cell = 0x10000 | fill;
 }
 
-bool Renderer::cells(const Screen& s, bool by_colour, std::string& out) {
-  // The changed cells, in the order they are to be sent.
-  int order[Screen::kRows * Screen::kMaxCols];
+int Renderer::changed(const Screen& s, int* order) const {
   int n = 0;
   for (int r = 0; r < Screen::kRows; ++r)
     for (int c = 0; c < s.cols; ++c)
       if (shown_[r][c] != key(s.ch[r][c], s.attr[r][c])) order[n++] = r * Screen::kMaxCols + c;
-  if (by_colour) {
-    // Colour by colour, in the order the colours first appear.
-    int rank[256];
-    for (int& x : rank) x = -1;
-    int colours_seen = 0;
-    for (int i = 0; i < n; ++i) {
-      int& r = rank[s.attr[order[i] / Screen::kMaxCols][order[i] % Screen::kMaxCols]];
-      if (r < 0) r = colours_seen++;
-    }
-    if (colours_seen < 2) return false;  // no different from reading order
-    std::stable_sort(order, order + n, [&](int a, int b) {
-      return rank[s.attr[a / Screen::kMaxCols][a % Screen::kMaxCols]] <
-             rank[s.attr[b / Screen::kMaxCols][b % Screen::kMaxCols]];
-    });
-  }
-  const int width = term_cols_ > 0 ? term_cols_ : s.cols;
+  return n;
+}
+
+bool Renderer::sort_by_colour(const Screen& s, const int* order, int n, int* sorted) {
+  const uint8_t* attrs = &s.attr[0][0];
+  auto attr = [attrs](int cell) { return attrs[cell]; };
+  // Colour by colour, in the order the colours first appear, each colour's
+  // cells in reading order.
+  int rank[256], start[257] = {};
+  for (int& x : rank) x = -1;
+  int colours_seen = 0;
   for (int i = 0; i < n; ++i) {
-    const int r = order[i] / Screen::kMaxCols, c = order[i] % Screen::kMaxCols;
-    const uint8_t ch = s.ch[r][c], attr = s.attr[r][c];
+    int& r = rank[attr(order[i])];
+    if (r < 0) r = colours_seen++;
+    ++start[r + 1];
+  }
+  if (colours_seen < 2) return false;  // no different from reading order
+  for (int r = 0; r < colours_seen; ++r) start[r + 1] += start[r];
+  for (int i = 0; i < n; ++i) sorted[start[rank[attr(order[i])]]++] = order[i];
+  return true;
+}
+
+void Renderer::cells(const Screen& s, const int* order, int n, std::string& out) {
+  const int width = term_cols_ > 0 ? term_cols_ : s.cols;
+  const uint8_t* chars = &s.ch[0][0];
+  const uint8_t* attrs = &s.attr[0][0];
+  int* shown = &shown_[0][0];
+  for (int i = 0; i < n; ++i) {
+    const int cell = order[i];
+    const int r = cell / Screen::kMaxCols, c = cell % Screen::kMaxCols;
+    const uint8_t ch = chars[cell], attr = attrs[cell];
     const int k = key(ch, attr);
-    if (shown_[r][c] == k) continue;  // erased with a run before it
+    if (shown[cell] == k) continue;  // erased with a run before it
     move(c + 1, r + 1, out);
     const bool blank = is_blank(ch);
     // A blank shows only its background, but where the text it starts
     // follows at once, its colours are set with it in one sequence.
-    const bool text_next = i + 1 < n && order[i + 1] == order[i] + 1 && c + 1 < s.cols &&
-                           !is_blank(s.ch[r][c + 1]) && s.attr[r][c + 1] == attr;
+    const bool text_next = i + 1 < n && order[i + 1] == cell + 1 && c + 1 < s.cols &&
+                           !is_blank(chars[cell + 1]) && attrs[cell + 1] == attr;
     colours(attr, blank && !text_next, out);
     if (blank && caps_.bce) {
       // A run of blanks in one background is one erase, if that is shorter.
@@ -204,63 +222,105 @@ bool Renderer::cells(const Screen& s, bool by_colour, std::string& out) {
         continue;
       }
     }
-    if (blank)
-      out += ' ';
-    else
-      append_cp437_utf8(out, ch);
-    shown_[r][c] = k;
+    out += cp437_utf8(ch);
+    shown[cell] = k;
+    int col = c + 1;
+    // The cells that follow on the row in the same colours need nothing but
+    // their characters.
+    while (i + 1 < n && order[i + 1] == order[i] + 1 && col < s.cols &&
+           attrs[order[i + 1]] == attr && !is_blank(chars[order[i + 1]])) {
+      const int next = order[++i];
+      out += cp437_utf8(chars[next]);
+      shown[next] = key(chars[next], attr);
+      ++col;
+    }
     // After the terminal's last column the cursor waits to wrap; where it
     // then stands differs between terminals, so it is placed afresh.
-    if (++cur_col_ > width) cur_col_ = cur_row_ = kUnknown;
+    cur_col_ = col + 1;
+    if (cur_col_ > width) cur_col_ = cur_row_ = kUnknown;
   }
-  return true;
 }
+
+namespace {
+
+int digits(int n) {
+  return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
+
+// Length of ESC [ n X, where n = 1 is left out.
+int relative_length(int n) {
+  return 3 + (n != 1 ? digits(n) : 0);
+}
+
+void relative(std::string& out, int n, char dir) {
+  out += "\x1b[";
+  if (n != 1) number(out, n);
+  out += dir;
+}
+
+}  // namespace
 
 void Renderer::move(int col, int row, std::string& out) {
   if (col == cur_col_ && row == cur_row_) return;
-  std::string best = "\x1b[";
-  if (row != 1 || col != 1) number(best, row);
-  if (col != 1) {
-    best += ';';
-    number(best, col);
-  }
-  best += 'H';
+  // The candidates: the absolute position, or a way down or up followed by
+  // a way across from the column it leaves. A bare LF keeps the column (no
+  // output processing), CR LF goes to column 1; a few LFs or BSs are
+  // shorter than a sequence.
+  enum Vertical { kAbsolute, kStay, kCud, kCuu, kLfs, kCrLfs, kCr };
+  Vertical best = kAbsolute;
+  int best_len = 3 + (row != 1 || col != 1 ? digits(row) : 0) + (col != 1 ? 1 + digits(col) : 0);
+  auto across = [col](int from) {
+    if (col > from) return relative_length(col - from);
+    if (col < from) return from - col <= 3 ? from - col : relative_length(from - col);
+    return 0;
+  };
+  auto consider = [&](Vertical v, int len, int from) {
+    len += across(from);
+    if (len < best_len) {
+      best = v;
+      best_len = len;
+    }
+  };
+  auto start_col = [&](Vertical v) {
+    return v == kCrLfs || v == kCr || (v == kLfs && !lf_keeps_column_) ? 1 : cur_col_;
+  };
+  const int down = row - cur_row_;
   if (cur_row_ != kUnknown) {
-    auto relative = [](int n, char dir) {
-      std::string s = "\x1b[";
-      if (n != 1) s += std::to_string(n);
-      return s + dir;
-    };
-    // The ways down or up, and the ways across from the column that the
-    // vertical move leaves: a bare LF keeps the column (no output
-    // processing), a CR LF goes to column 1. A few LFs or BSs are shorter
-    // than a sequence.
-    struct Step {
-      std::string bytes;
-      int col;
-    };
-    std::vector<Step> vertical;
-    const int down = row - cur_row_;
-    if (down == 0) vertical.push_back({"", cur_col_});
-    if (down > 0) {
-      vertical.push_back({relative(down, 'B'), cur_col_});
-      if (down <= 3) {
-        vertical.push_back({std::string(down, '\n'), lf_keeps_column_ ? cur_col_ : 1});
-        vertical.push_back({"\r" + std::string(down, '\n'), 1});
-      }
+    if (down == 0) consider(kStay, 0, cur_col_);
+    if (down == 0 && col < cur_col_) consider(kCr, 1, 1);
+    if (down > 0) consider(kCud, relative_length(down), cur_col_);
+    if (down > 0 && down <= 3) {
+      consider(kLfs, down, start_col(kLfs));
+      consider(kCrLfs, down + 1, 1);
     }
-    if (down < 0) vertical.push_back({relative(-down, 'A'), cur_col_});
-    if (down == 0 && col < cur_col_) vertical.push_back({"\r", 1});
-    for (const Step& v : vertical) {
-      std::string candidate = v.bytes;
-      if (col > v.col)
-        candidate += relative(col - v.col, 'C');
-      else if (col < v.col)
-        candidate += v.col - col <= 3 ? std::string(v.col - col, '\b') : relative(v.col - col, 'D');
-      if (candidate.size() < best.size()) best = std::move(candidate);
-    }
+    if (down < 0) consider(kCuu, relative_length(-down), cur_col_);
   }
-  out += best;
+  switch (best) {
+    case kAbsolute:
+      out += "\x1b[";
+      if (row != 1 || col != 1) number(out, row);
+      if (col != 1) {
+        out += ';';
+        number(out, col);
+      }
+      out += 'H';
+      break;
+    case kStay: break;
+    case kCud: relative(out, down, 'B'); break;
+    case kCuu: relative(out, -down, 'A'); break;
+    case kCrLfs: out += '\r'; [[fallthrough]];
+    case kLfs: out.append(down, '\n'); break;
+    case kCr: out += '\r'; break;
+  }
+  if (best != kAbsolute) {
+    const int from = start_col(best);
+    if (col > from)
+      relative(out, col - from, 'C');
+    else if (col < from && from - col <= 3)
+      out.append(from - col, '\b');
+    else if (col < from)
+      relative(out, from - col, 'D');
+  }
   cur_col_ = col;
   cur_row_ = row;
 }
@@ -281,6 +341,7 @@ void Renderer::colour(int pc, bool background, std::string& out) {
 
 void Renderer::colours(uint8_t attr, bool blank, std::string& out) {
   const int fg = attr & 15, bg = (attr >> 4) & 7, blink = attr >> 7;
+  if (bg == bg_ && (blank || (fg == fg_ && blink == blink_))) return;
   std::string params;
   auto add = [&params](auto&& piece) {
     if (!params.empty()) params += ';';

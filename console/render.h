@@ -68,9 +68,13 @@ class Renderer {
   bool fits(const Screen& s) const;
   void full_repaint(const Screen& s, std::string& out);
   void notice(const Screen& s, std::string& out);
-  // Sends the changed cells, in reading order or colour by colour; false,
-  // with nothing sent, where taking them by colour would change nothing.
-  bool cells(const Screen& s, bool by_colour, std::string& out);
+  // The cells whose look differs from what the terminal shows, in reading
+  // order, as row * kMaxCols + column; returns how many.
+  int changed(const Screen& s, int* order) const;
+  // The same cells colour by colour; false where there is only one colour.
+  static bool sort_by_colour(const Screen& s, const int* order, int n, int* sorted);
+  // Sends the cells in the order given.
+  void cells(const Screen& s, const int* order, int n, std::string& out);
   void move(int col, int row, std::string& out);
   void colours(uint8_t attr, bool blank, std::string& out);
   void colour(int pc, bool background, std::string& out);
