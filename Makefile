@@ -47,3 +47,59 @@ deps-test:
 	@./tools/install-deps $(TEST_PKGS)
 deps-bench:
 	@./tools/install-deps $(TEST_PKGS) valgrind
+
+# ---- Release packages -------------------------------------------------------
+# `make package` leaves in build-package/ the Debian package
+# verbos_<version>_<arch>.deb, the stripped static program
+# verbos-<version>-linux-<machine> and, when the cross build is there,
+# verbos.exe. `make package-check` then checks them (tools/check-package).
+PKG_BUILD      ?= build-package
+PKG_PKGS       := cmake g++ make dpkg binutils
+PKG_CHECK_PKGS := desktop-file-utils groff-base
+VERBOS_VERSION := $(shell sed -n 's/^project.verbos VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+LINUX_BIN      := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-$(shell uname -m)
+
+.PHONY: package package-linux package-windows package-check deps-package deps-package-check
+
+package: package-linux package-windows
+
+package-linux: deps-package
+	cmake -S . -B $(PKG_BUILD) -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	cd $(PKG_BUILD) && cpack -G DEB
+	strip -o $(LINUX_BIN) $(PKG_BUILD)/verbos
+
+# Hook for the Windows cross build: runs this Makefile's `windows` target,
+# which leaves build-windows/verbos.exe, if there is one; otherwise does nothing.
+package-windows: package-linux
+	@if grep -q '^windows:' $(firstword $(MAKEFILE_LIST)); then \
+	  $(MAKE) windows && cp build-windows/verbos.exe $(PKG_BUILD)/verbos.exe; \
+	else \
+	  echo "package-windows: this Makefile has no 'windows' target, so no verbos.exe"; \
+	fi
+
+package-check: package deps-package-check
+	./tools/check-package $(PKG_BUILD)
+
+deps-package:
+	@./tools/install-deps $(PKG_PKGS)
+deps-package-check:
+	@./tools/install-deps $(PKG_CHECK_PKGS)
+
+# ---- Fuzzing ----------------------------------------------------------------
+# `make fuzz` builds the libFuzzer targets of fuzz/ with clang in build-fuzz/
+# and runs each for FUZZ_SECONDS, side by side (tools/fuzz-run); it fails on
+# any finding and keeps the input in build-fuzz/fuzz-findings/.
+BUILD_FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PKGS    := cmake make clang libclang-rt-14-dev libvterm-dev pkg-config
+
+.PHONY: fuzz deps-fuzz
+
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DVERBOS_FUZZ=ON -DVERBOS_TESTS=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	./tools/fuzz-run $(FUZZ_SECONDS) $(BUILD_FUZZ)
+
+deps-fuzz:
+	@./tools/install-deps $(FUZZ_PKGS)
