@@ -7,11 +7,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 namespace testkit {
 
@@ -83,9 +86,19 @@ PtySession::PtySession(PtyOptions o) : screen_(o.cols, o.rows) {
   ws.ws_col = o.cols;
   ws.ws_row = o.rows;
   ioctl(slave, TIOCSWINSZ, &ws);
+  tcgetattr(slave, &start_termios_);
+  start_flags_ = fcntl(slave, F_GETFL);
 
   int in_pipe[2] = {-1, -1};
   if (o.stdin_pipe && pipe2(in_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << strerror(errno);
+  if (o.stdin_null && (in_pipe[0] = open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0)
+    ADD_FAILURE() << "/dev/null: " << strerror(errno);
+  int out_pipe[2] = {-1, -1};
+  if (o.stdout_broken_pipe) {
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe: " << strerror(errno);
+    // Closed before fork, so no process ever holds the read end.
+    close(out_pipe[0]);
+  }
 
   // Everything the child needs is built before fork: between fork and exec a
   // threaded process may only make async-signal-safe calls.
@@ -104,7 +117,7 @@ PtySession::PtySession(PtyOptions o) : screen_(o.cols, o.rows) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(in_pipe[0] >= 0 ? in_pipe[0] : slave, 0);
-    dup2(slave, 1);
+    dup2(out_pipe[1] >= 0 ? out_pipe[1] : slave, 1);
     dup2(slave, 2);
     close_range(3, ~0U, 0);
     // Ignored signals and the signal mask survive exec; the child starts clean.
@@ -122,8 +135,12 @@ PtySession::PtySession(PtyOptions o) : screen_(o.cols, o.rows) {
     _exit(127);
   }
   if (pid_ < 0) ADD_FAILURE() << "fork: " << strerror(errno);
-  close(slave);
+  if (o.keep_slave)
+    slave_ = slave;
+  else
+    close(slave);
   if (in_pipe[0] >= 0) close(in_pipe[0]);
+  if (out_pipe[1] >= 0) close(out_pipe[1]);
   stdin_ = in_pipe[1];
   if (stdin_ >= 0) fcntl(stdin_, F_SETFL, fcntl(stdin_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -137,6 +154,7 @@ PtySession::~PtySession() {
     reap(0);
   }
   if (stdin_ >= 0) close(stdin_);
+  if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
 }
 
@@ -260,11 +278,17 @@ bool PtySession::reap(int options) {
   if (status_) return true;
   if (pid_ <= 0) return false;
   int st = 0;
+  rusage ru{};
   pid_t r;
   do {
-    r = waitpid(pid_, &st, options);
+    r = wait4(pid_, &st, options, &ru);
   } while (r < 0 && errno == EINTR);
-  if (r == pid_) status_ = st;
+  if (r == pid_) {
+    status_ = st;
+    ended_at_ = Clock::now();
+    cpu_total_ms_ = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                    (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+  }
   return status_.has_value();
 }
 
@@ -278,6 +302,28 @@ std::optional<int> PtySession::wait_exit(int timeout_ms) {
   // What it wrote just before it ended is still in the pty.
   settle(20);
   return status_;
+}
+
+double PtySession::cpu_ms() const {
+  if (status_) return cpu_total_ms_;
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  // The scheduler's count is in nanoseconds and is the figure wait4 scales
+  // its user and system times to, so the two can be subtracted.
+  std::ifstream sched(proc + "/schedstat");
+  double ns = 0;
+  if (sched >> ns) return ns / 1e6;
+  // Otherwise utime and stime, fields 14 and 15, in clock ticks.
+  std::ifstream stat(proc + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name_end + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;
+  double utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return (utime + stime) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 termios PtySession::termios_now() const {

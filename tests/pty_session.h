@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,16 @@ struct PtyOptions {
   // Standard input from a pipe (send_stdin, close_stdin) instead of the pty;
   // standard output and error stay on the pty.
   bool stdin_pipe = false;
+  // Standard input from /dev/null, at end of file from the start.
+  bool stdin_null = false;
+  // Standard output to a pipe whose read end is closed before the child
+  // starts, so every write to it fails; standard error stays on the pty.
+  bool stdout_broken_pipe = false;
+  // Keep the test's own descriptor of the slave (slave_fd()). It shares the
+  // open file description that the child's standard streams were dup'ed
+  // from, so its file status flags are the child's, and writing to it shows
+  // on the terminal as another program's output would.
+  bool keep_slave = false;
   // Start the pty in cooked_termios() rather than whatever the kernel gives a
   // new pty, so a test can check the program put it back.
   bool cooked = true;
@@ -49,6 +60,19 @@ class PtySession {
 
   pid_t pid() const { return pid_; }
 
+  // The pty's modes and the slave's file status flags (F_GETFL) just before
+  // the child started: what it must leave behind.
+  const termios& termios_at_start() const { return start_termios_; }
+  int status_flags_at_start() const { return start_flags_; }
+  // -1 unless keep_slave.
+  int slave_fd() const { return slave_; }
+
+  // CPU time (user and system) the child has used, in milliseconds: while it
+  // runs as the scheduler counts it so far, once reaped the total wait4 gave.
+  double cpu_ms() const;
+  // When the child was found to have ended (valid once wait_exit succeeded).
+  std::chrono::steady_clock::time_point ended_at() const { return ended_at_; }
+
   // Writes to the pty as typed keys; output keeps being read meanwhile.
   // False if not all could be written (the child is gone, or stopped reading
   // for 3 s, which also fails the test).
@@ -64,6 +88,9 @@ class PtySession {
   void settle(int quiet_ms = 100);
 
   const VtermScreen& screen() const { return screen_; }
+  // Shows bytes as if the terminal had got them after the program's output:
+  // what a shell prints once the program has ended.
+  void feed_screen(std::string_view bytes) { screen_.feed(bytes); }
   size_t bytes_seen() const { return log_.size(); }
   std::string output_since(size_t mark) const { return log_.substr(mark); }
 
@@ -88,8 +115,13 @@ class PtySession {
   std::string log_;
   int master_ = -1;
   int stdin_ = -1;  // write end of the stdin pipe
+  int slave_ = -1;  // kept only with keep_slave
+  termios start_termios_{};
+  int start_flags_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  double cpu_total_ms_ = 0;  // from wait4, once reaped
+  std::chrono::steady_clock::time_point ended_at_{};
   bool master_eof_ = false;
 };
 

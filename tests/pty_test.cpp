@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "control/programa.h"
-#include "screens/azar.h"
+#include "tests/pty_helpers.h"
 #include "tests/pty_session.h"
 #include "tests/script_host.h"
 #include "tests/vterm_screen.h"
@@ -29,35 +28,10 @@
 namespace testkit {
 namespace {
 
-constexpr int kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7;
-constexpr int kLightGreen = 10, kWhite = 15;
-
 const char kHeader[] =
     "INFINITIVE          SIMPLE PAST         PAST PARTICIPLE     MEANING             ";
 const char* const kLabels[4] = {"1º de 1º Ciclo", "2º de 1º Ciclo", "1º de 2º Ciclo",
                                 "2º de 2º Ciclo"};
-
-// ---- The model -----------------------------------------------------------
-
-long model_seconds = 0;
-long model_clock() {
-  return model_seconds;
-}
-
-// The model screen once the program has taken `codes` (PC key codes, as the
-// terminal's keys become them) and waits for the next key; every drill on
-// the way is seeded as if the clock read `seconds`.
-pc::Screen model_after(std::string_view codes, long seconds = 0) {
-  Fresh f;
-  model_seconds = seconds;
-  azar::set_clock(model_clock);
-  f.host.type(codes);
-  try {
-    programa();
-  } catch (const OutOfKeys&) {
-  }
-  return f.screen();
-}
 
 using Verb = std::array<std::string, 4>;  // the four forms, as code page 437 bytes
 
@@ -77,86 +51,6 @@ std::string utf8(std::string_view cp437) {
   return out;
 }
 
-// ---- Comparing the terminal with the model -------------------------------
-
-bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
-}
-
-std::string describe(const Cell& c) {
-  return "'" + u32_to_utf8(std::u32string(1, c.ch)) + "' " + std::to_string(c.fg) + "/" +
-         std::to_string(c.bg) + (c.blink ? " blink" : "") + (c.bold ? " bold" : "");
-}
-
-// The terminal shows `model`: the same characters in the same colours and
-// blink, blanks compared by their background alone (that is all a blank
-// shows), every cell beyond the model blank in the terminal's own colours,
-// and the cursor visible where the model has it.
-testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model) {
-  if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
-    return testing::AssertionFailure() << "terminal smaller than the screen";
-  int wrong = 0;
-  std::string list;
-  for (int row = 1; row <= term.rows(); ++row) {
-    for (int col = 1; col <= term.cols(); ++col) {
-      const Cell got = term.cell(col, row);
-      std::string want;
-      if (row <= pc::Screen::kRows && col <= model.cols) {
-        const uint8_t ch = model.ch[row - 1][col - 1], attr = model.attr[row - 1][col - 1];
-        const int fg = attr & 15, bg = (attr >> 4) & 7;
-        const bool blink = (attr & 128) != 0;
-        if (is_blank(ch)) {
-          if (got.ch != U' ' || got.bg != bg) want = "blank on " + std::to_string(bg);
-        } else if (got.ch != pc::cp437_to_unicode(ch) || got.fg != fg || got.bg != bg ||
-                   got.blink != blink || got.bold) {
-          want = describe(Cell{pc::cp437_to_unicode(ch), fg, bg, blink, false});
-        }
-      } else if (got.ch != U' ' || got.bg != -1) {
-        want = "blank in the default colours";
-      }
-      if (want.empty()) continue;
-      if (++wrong <= 8)
-        list += "  (" + std::to_string(col) + "," + std::to_string(row) + "): want " + want +
-                ", got " + describe(got) + "\n";
-    }
-  }
-  if (term.cursor_col() != model.x || term.cursor_row() != model.y || !term.cursor_visible()) {
-    ++wrong;
-    list += "  cursor at (" + std::to_string(term.cursor_col()) + "," +
-            std::to_string(term.cursor_row()) + (term.cursor_visible() ? "" : ", hidden") +
-            "), want (" + std::to_string(model.x) + "," + std::to_string(model.y) + ")\n";
-  }
-  if (wrong == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << wrong << " differences from the model:\n"
-                                     << list << term.dump();
-}
-
-// Output comes when it comes: wait (only long enough to catch a hang) for the
-// terminal to show the model, then say how it differs.
-testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model) {
-  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model)); });
-  return shows(p.screen(), model);
-}
-
-// A drill seeds itself from the clock, which the test cannot set for the
-// program, so the model is tried with every second from `since` (read before
-// the key that started the drill) to now. `seed` gets the second that fits.
-testing::AssertionResult comes_to_show_drill(PtySession& p, std::string_view codes, long since,
-                                             long* seed = nullptr) {
-  testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
-  p.wait_until([&](const VtermScreen& s) {
-    for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t) {
-      last = shows(s, model_after(codes, t));
-      if (last) {
-        if (seed) *seed = t;
-        return true;
-      }
-    }
-    return false;
-  });
-  return last;
-}
-
 // ---- Reading the drill off the terminal ----------------------------------
 
 // The text from `col` on `row`, as far as its cells have background `bg`,
@@ -168,96 +62,6 @@ std::string text_on(const VtermScreen& s, int col, int row, int bg) {
     out += static_cast<char>(b < 0 ? '?' : b);
   }
   return out;
-}
-
-// The form column (0 to 3) whose block on `row` starts with the shown form,
-// white on magenta; -1 while there is none.
-int shown_column(const VtermScreen& s, int row) {
-  for (int c = 0; c < 4; ++c)
-    if (s.cell(1 + 20 * c, row).bg == kMagenta && s.cell(1 + 20 * c, row).ch != U' ') return c;
-  return -1;
-}
-
-bool question_waits(const VtermScreen& s, int question) {
-  const int row = 2 * question + 2;
-  return shown_column(s, row) >= 0 && s.cursor_row() == row;
-}
-
-// The first answer field of a question is the leftmost block not shown.
-int first_field_col(int shown) {
-  return shown == 0 ? 21 : 1;
-}
-
-std::optional<int> error_count(const VtermScreen& s) {
-  const std::string line = s.row_text(23);
-  if (line.compare(34, 9, "Fallos = ") != 0) return std::nullopt;
-  return std::stoi(line.substr(43));
-}
-
-// Every answer left empty: all thirty are wrong.
-const std::string kEmptyAnswers(30, '\r');
-
-void wait_for_final_screen(PtySession& p) {
-  ASSERT_TRUE(p.wait_text(73, 25, "F = Fin")) << p.screen().dump();
-  ASSERT_TRUE(p.wait_text(2, 25, "M = Menú")) << p.screen().dump();
-  ASSERT_TRUE(p.wait_text(25, 25, "C = Continuar con el mismo nivel")) << p.screen().dump();
-}
-
-// ---- The terminal around the program -------------------------------------
-
-testing::AssertionResult exited_with(std::optional<int> status, int code) {
-  if (!status) return testing::AssertionFailure() << "still running";
-  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "raw wait status " << *status;
-  if (WEXITSTATUS(*status) != code)
-    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
-  return testing::AssertionSuccess();
-}
-
-// The modes a shell needs back: echo, line editing, signals from keys, CR
-// read as NL, NL written as CR NL.
-testing::AssertionResult cooked_again(const termios& t) {
-  const termios want = PtySession::cooked_termios();
-  const tcflag_t lflags = ECHO | ICANON | ISIG;
-  if ((t.c_lflag & lflags) == (want.c_lflag & lflags) &&
-      (t.c_iflag & ICRNL) == (want.c_iflag & ICRNL) &&
-      (t.c_oflag & OPOST) == (want.c_oflag & OPOST))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << std::hex << "c_lflag " << t.c_lflag << " c_iflag "
-                                     << t.c_iflag << " c_oflag " << t.c_oflag;
-}
-
-testing::AssertionResult in_raw_mode(const termios& t) {
-  if ((t.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (t.c_iflag & ICRNL) == 0 &&
-      (t.c_oflag & OPOST) == 0)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << std::hex << "c_lflag " << t.c_lflag << " c_iflag "
-                                     << t.c_iflag << " c_oflag " << t.c_oflag;
-}
-
-// What the shell finds after the program: status 0, an empty terminal in its
-// own colours, the cursor visible at the top left, the pen reset (text
-// written next shows in the default colours, not blinking) and the modes
-// put back.
-testing::AssertionResult ended_cleanly(const PtySession& p, std::optional<int> status) {
-  testing::AssertionResult exit = exited_with(status, 0);
-  if (!exit) return exit;
-  const VtermScreen& s = p.screen();
-  for (int row = 1; row <= s.rows(); ++row)
-    for (int col = 1; col <= s.cols(); ++col)
-      if (s.cell(col, row).ch != U' ' || s.cell(col, row).bg != -1)
-        return testing::AssertionFailure()
-               << "left at (" << col << "," << row << "): " << describe(s.cell(col, row)) << "\n"
-               << s.dump();
-  if (s.cursor_col() != 1 || s.cursor_row() != 1 || !s.cursor_visible())
-    return testing::AssertionFailure() << "cursor at (" << s.cursor_col() << "," << s.cursor_row()
-                                       << ")" << (s.cursor_visible() ? "" : ", hidden");
-  VtermScreen replay(s.cols(), s.rows());
-  replay.feed(p.output_since(0));
-  replay.feed("$");
-  const Cell prompt = replay.cell(1, 1);
-  if (prompt.fg != -1 || prompt.bg != -1 || prompt.blink || prompt.bold)
-    return testing::AssertionFailure() << "the next text shows as " << describe(prompt);
-  return cooked_again(p.termios_now());
 }
 
 // ---- The menu --------------------------------------------------------------
