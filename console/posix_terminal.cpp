@@ -37,11 +37,27 @@ int64_t now_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// One try at each byte: a terminal that stopped reading must not keep the
-// program from ending.
-void write_once(const char* s) {
-  if (write(out_fd, s, strlen(s)) < 0) {
-    // Too late to do anything about it.
+// The ending's few bytes, given a fifth of a second for room to appear: a
+// terminal that is merely slow still gets its colours reset, and one that
+// stopped reading cannot keep the program from ending. Safe in a signal
+// handler.
+void write_briefly(const char* s) {
+  size_t left = strlen(s);
+  const int64_t give_up = now_ms() + 200;
+  while (left > 0) {
+    ssize_t n = write(out_fd, s, left);
+    if (n > 0) {
+      s += n;
+      left -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int64_t wait = give_up - now_ms();
+    if (n < 0 && errno == EAGAIN && wait > 0) {
+      struct pollfd p = {out_fd, POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(wait)) >= 0 || errno == EINTR) continue;
+    }
+    return;  // gone, or no room in time: too late to do anything about it
   }
 }
 
@@ -63,7 +79,7 @@ void on_signal(int sig) {
 
 // A crash still leaves the terminal usable, then dies as it would have.
 void on_crash(int sig) {
-  write_once(Renderer::ending());
+  write_briefly(Renderer::ending());
   restore();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -172,7 +188,7 @@ void PosixTerminal::handle_signals() {
 }
 
 void PosixTerminal::fail(int status) {
-  write_once(Renderer::ending());
+  write_briefly(Renderer::ending());
   restore();
   _exit(status);
 }
