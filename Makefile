@@ -1,6 +1,6 @@
 # A thin layer over CMake: `make run` builds and starts the program, `make test`
 # builds and passes every test (once normally, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer), `make bench` prints the program's bytes, speed
+# UndefinedBehaviorSanitizer, then the fuzz targets for a minute each), `make bench` prints the program's bytes, speed
 # and size against the least a program could do. All first install what a
 # fresh Debian lacks.
 
@@ -24,6 +24,7 @@ test: deps-test
 	cmake -S . -B $(BUILD_SAN) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON -DVERBOS_SANITIZE=ON
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz
 
 build: deps-test
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON
@@ -97,7 +98,7 @@ FUZZ_PKGS    := cmake make clang libclang-rt-14-dev libvterm-dev pkg-config
 .PHONY: fuzz deps-fuzz
 
 fuzz: deps-fuzz
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DVERBOS_FUZZ=ON -DVERBOS_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DVERBOS_FUZZ=ON -DVERBOS_TESTS=OFF -DVERBOS_WERROR=ON
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	./tools/fuzz-run $(FUZZ_SECONDS) $(BUILD_FUZZ)
 

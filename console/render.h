@@ -83,7 +83,6 @@ class Renderer {
   int term_cols_ = 0, term_rows_ = 0;
   bool full_ = true;
   bool noticed_ = false;  // the too-small notice is what the terminal shows
-  bool cursor_shown_ = false;
   bool lf_keeps_column_ = true;
   int cols_ = 0;  // width of the screen the terminal shows
   // What each cell shows (see key()), or kUnknown.
