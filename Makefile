@@ -1,8 +1,9 @@
-# A thin layer over CMake: `make run` builds and starts the program, `make test`
-# builds and passes every test (once normally, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets for a minute each), `make bench` prints the program's bytes, speed
-# and size against the least a program could do. All first install what a
-# fresh Debian lacks.
+# A thin layer over CMake. `make run` builds and starts the program. `make
+# test` builds and passes every test: the Windows build under Wine, then once
+# normally, once under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzz targets for a minute each, and the packages built, installed and run.
+# `make bench` prints the program's bytes, speed and size against the least a
+# program could do. All first install what a fresh Debian lacks.
 
 BUILD      ?= build
 BUILD_SAN  ?= build-san
@@ -18,13 +19,16 @@ run: deps-run
 	./$(BUILD)/verbos
 
 test: deps-test
-	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON
+	$(MAKE) windows
+	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON \
+	  -DVERBOS_WINDOWS_EXE=$(CURDIR)/$(BUILD_WIN)/verbos.exe
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD_SAN) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON -DVERBOS_SANITIZE=ON
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
+	$(MAKE) package-check
 
 build: deps-test
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON
@@ -104,3 +108,27 @@ fuzz: deps-fuzz
 
 deps-fuzz:
 	@./tools/install-deps $(FUZZ_PKGS)
+
+# ---- Windows ------------------------------------------------------------------
+# `make windows` cross-builds verbos.exe and the console unit tests with
+# MinGW-w64 in build-windows/ and runs the tests under Wine.
+# `make windows-e2e` then runs the real verbos.exe under Wine on a
+# pseudo-terminal, with the host's test kit (`make test` runs both).
+BUILD_WIN      ?= build-windows
+WIN_PKGS       := cmake make g++-mingw-w64-x86-64-posix googletest wine wine64
+
+.PHONY: windows windows-e2e deps-windows
+
+windows: deps-windows
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVERBOS_WERROR=ON
+	cmake --build $(BUILD_WIN) -j $(JOBS)
+	ctest --test-dir $(BUILD_WIN) --output-on-failure -j $(JOBS)
+
+windows-e2e: windows deps-test
+	cmake -S . -B $(BUILD) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON \
+	  -DVERBOS_WINDOWS_EXE=$(CURDIR)/$(BUILD_WIN)/verbos.exe
+	cmake --build $(BUILD) -j $(JOBS) --target verbos wine_tests winkeys_tests
+	ctest --test-dir $(BUILD) --output-on-failure -R '^Win'
+
+deps-windows:
+	@./tools/install-deps $(WIN_PKGS)

@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include <iterator>
+
 #include "console/cp437.h"
 
 namespace pc {
@@ -159,6 +161,10 @@ const Form* find_form(Intro intro, int number, uint8_t final_byte) {
   return nullptr;
 }
 
+uint8_t column(const Key& k, bool shift, bool ctrl, bool alt) {
+  return ctrl ? k.ctrl : alt ? k.alt : shift ? k.shift : k.plain;
+}
+
 void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
   if (!form) return;
   const Key& k = form->key;
@@ -167,12 +173,8 @@ void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
     codes.push_back(k.plain);
     return;
   }
-  uint8_t code = (mods & kCtrl)            ? k.ctrl
-                 : (mods & (kAlt | kMeta)) ? k.alt
-                 : (mods & kShift)         ? k.shift
-                                           : k.plain;
   codes.push_back(0);
-  codes.push_back(code);
+  codes.push_back(column(k, mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
@@ -181,8 +183,9 @@ int modifier_bits(int param) {
   return param > 1 ? (param - 1) & 15 : 0;
 }
 
-// The PC scan code that Alt with a letter or digit gives, or -1. Letter scan
-// codes run along the keyboard rows from Q, A and Z.
+}  // namespace
+
+// Letter scan codes run along the keyboard rows from Q, A and Z.
 int alt_scan_code(uint8_t b) {
   if (b >= '1' && b <= '9') return 120 + (b - '1');
   if (b == '0') return 129;
@@ -196,6 +199,17 @@ int alt_scan_code(uint8_t b) {
       if (row.letters[i] == b) return row.first + i;
   return -1;
 }
+
+uint8_t extended_code(NamedKey key, bool shift, bool ctrl, bool alt) {
+  // In the order of NamedKey.
+  static constexpr Key kNamed[] = {kF1,   kF2,  kF3,   kF4,   kF5,     kF6,     kF7,      kF8,
+                                   kF9,   kF10, kF11,  kF12,  kUp,     kDown,   kLeft,    kRight,
+                                   kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete, kShiftTab};
+  static_assert(std::size(kNamed) == static_cast<size_t>(NamedKey::kShiftTab) + 1);
+  return column(kNamed[static_cast<size_t>(key)], shift, ctrl, alt);
+}
+
+namespace {
 
 void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
   codes.push_back(0);

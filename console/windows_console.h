@@ -1,0 +1,49 @@
+// The host for the Windows console: the classic console window and any
+// terminal that hosts console programs (Windows Terminal, Wine's console).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/host.h"
+#include "console/wincells.h"
+
+namespace pc {
+
+class WindowsConsole : public Host {
+ public:
+  // Saves the console's modes, colours and cursor, sets the input mode and
+  // installs the handlers for close, logoff and crashes. Uses the console
+  // even where standard input or output is redirected.
+  WindowsConsole();
+  ~WindowsConsole() override;
+
+  uint8_t wait_key(Screen& screen) override;
+  [[noreturn]] void quit(Screen& screen, int status) override;
+
+ private:
+  // The console window's place in its screen buffer.
+  struct Window {
+    int left = -1, top = -1, cols = 0, rows = 0;
+    bool operator==(const Window&) const = default;
+  };
+
+  void draw(Screen& screen);
+  void redraw_blinking(const Screen& screen);
+  // Waits for input events and reads them, redrawing blinking cells
+  // meanwhile; returns once there are codes or the window changed.
+  void wait_input(const Screen& screen);
+  // Reads every input event waiting, without blocking.
+  void read_input();
+
+  std::deque<uint8_t> codes_;
+  bool full_ = true;   // the whole window must be written again
+  Window window_;      // where the last frame went
+  int cols_ = 0;       // width of the screen last written
+  bool shown_ = true;  // blink phase of the last frame
+  std::vector<WinCell> cells_;
+  WinWindow layout_;
+};
+
+}  // namespace pc

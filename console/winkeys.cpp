@@ -1,0 +1,100 @@
+#include "console/winkeys.h"
+
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+
+namespace pc {
+
+namespace {
+
+using namespace winkey;
+
+bool is_modifier_or_lock(uint16_t vk) {
+  switch (vk) {
+    case kShiftKey:
+    case kControlKey:
+    case kMenuKey:
+    case kLeftShift:
+    case kRightShift:
+    case kLeftControl:
+    case kRightControl:
+    case kLeftMenu:
+    case kRightMenu:
+    case kCapital:
+    case kNumLockKey:
+    case kScrollKey:
+    case kLeftWin:
+    case kRightWin: return true;
+    default: return false;
+  }
+}
+
+// The key's place in the PC's table of extended keys. With Num Lock off the
+// keypad gives these same virtual keys, as it gave the PC the same codes.
+std::optional<NamedKey> named_key(uint16_t vk, bool shift) {
+  if (vk >= kF1 && vk <= kF12) return static_cast<NamedKey>(vk - kF1);
+  switch (vk) {
+    case kUp: return NamedKey::kUp;
+    case kDown: return NamedKey::kDown;
+    case kLeft: return NamedKey::kLeft;
+    case kRight: return NamedKey::kRight;
+    case kHome: return NamedKey::kHome;
+    case kEnd: return NamedKey::kEnd;
+    case kPrior: return NamedKey::kPgUp;
+    case kNext: return NamedKey::kPgDn;
+    case kInsert: return NamedKey::kInsert;
+    case kDelete: return NamedKey::kDelete;
+    case kTab:
+      if (shift) return NamedKey::kShiftTab;
+      return std::nullopt;  // plain Tab is its character, 9
+    default: return std::nullopt;
+  }
+}
+
+// The code page 437 byte of a typed character, or -1. Only the code page's
+// upper half stands for itself above ASCII: the glyphs it shows for control
+// bytes (a ♪ is 13) would otherwise act as Enter, Backspace or Escape.
+int char_code(char16_t ch) {
+  if (ch < 0x80) return ch;
+  if (ch >= 0xD800 && ch <= 0xDFFF) return -1;  // half of a character the code page lacks
+  const int b = cp437_from_unicode(ch);
+  return b >= 0x80 ? b : -1;
+}
+
+}  // namespace
+
+void win_key_codes(const WinKeyEvent& e, std::vector<uint8_t>& codes) {
+  if (!e.down || is_modifier_or_lock(e.vk)) return;
+  const bool shift = e.state & kShift;
+  const bool ctrl = e.state & (kLeftCtrl | kRightCtrl);
+  const bool alt = e.state & (kLeftAlt | kRightAlt);
+
+  uint8_t code[2];
+  int n = 0;
+  int scan = -1;
+  if (e.vk == kEscape) {
+    // Some consoles give Escape no character.
+    code[n++] = 27;
+  } else if (std::optional<NamedKey> key = named_key(e.vk, shift)) {
+    code[n++] = 0;
+    code[n++] = extended_code(*key, shift, ctrl, alt);
+  } else if (alt && (!ctrl || e.ch == 0) && e.vk < 0x80 &&
+             (scan = alt_scan_code(static_cast<uint8_t>(e.vk))) >= 0) {
+    // Alt with a letter or digit, which the console gives with its
+    // character; Ctrl with Alt that makes a character is AltGr, and the
+    // character is what was typed.
+    code[n++] = 0;
+    code[n++] = static_cast<uint8_t>(scan);
+  } else if (e.vk == kBack) {
+    // Ctrl+Backspace makes 127; it erases all the same, as on a terminal.
+    code[n++] = 8;
+  } else if (e.ch != 0 && char_code(e.ch) >= 0) {
+    code[n++] = static_cast<uint8_t>(char_code(e.ch));
+  }
+  const int times = e.repeat > 0 ? e.repeat : 1;
+  for (int i = 0; i < times && n > 0; ++i) codes.insert(codes.end(), code, code + n);
+}
+
+}  // namespace pc

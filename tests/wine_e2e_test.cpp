@@ -1,0 +1,233 @@
+// The Windows program (verbos.exe) run by Wine on a pseudo-terminal: Wine's
+// console turns the cells the program writes into terminal output, which
+// libvterm reads back, and the terminal's keys into console key events.
+// Skipped unless Wine and the .exe (VERBOS_WINDOWS_EXE) are there.
+//
+// What Wine's console cannot show, and so is not checked here: a resize
+// while the program runs (it keeps the size the terminal had at start), and
+// the colours of cells in attribute 7, light grey on black. Wine writes that
+// attribute as the terminal's default colours, and after a cell with a
+// light grey foreground on another background it sends no change at all, so
+// such a cell shows that other background. Every cell beyond the screen is
+// in attribute 7, the console's own colours, and so is the cleared window
+// the program leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "control/programa.h"
+#include "screens/azar.h"
+#include "tests/pty_session.h"
+#include "tests/script_host.h"
+#include "tests/vterm_screen.h"
+
+namespace testkit {
+namespace {
+
+// Wine's first start in a fresh prefix sets the prefix up first.
+constexpr int kStartMs = 60000;
+constexpr int kStepMs = 10000;
+
+long model_seconds = 0;
+long model_clock() {
+  return model_seconds;
+}
+
+// The model screen once the program has taken `codes` and waits for the
+// next key, every drill seeded as if the clock read `seconds`.
+pc::Screen model_after(std::string_view codes, long seconds = 0) {
+  Fresh f;
+  model_seconds = seconds;
+  azar::set_clock(model_clock);
+  f.host.type(codes);
+  try {
+    programa();
+  } catch (const OutOfKeys&) {
+  }
+  return f.screen();
+}
+
+bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+std::string describe(const Cell& c) {
+  return "'" + u32_to_utf8(std::u32string(1, c.ch)) + "' " + std::to_string(c.fg) + "/" +
+         std::to_string(c.bg);
+}
+
+// The terminal shows `model` at its top left, blanks beyond it, the cursor
+// visible where the model has it. A blinking character may be in its hidden
+// phase. Light grey and black may come as the terminal's default colours;
+// cells in attribute 7 are compared by character alone (see the top).
+testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model) {
+  if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
+    return testing::AssertionFailure() << "terminal smaller than the screen";
+  int wrong = 0;
+  std::string list;
+  for (int row = 1; row <= term.rows(); ++row) {
+    for (int col = 1; col <= term.cols(); ++col) {
+      const Cell got = term.cell(col, row);
+      const bool inside = row <= pc::Screen::kRows && col <= model.cols;
+      const uint8_t ch = inside ? model.ch[row - 1][col - 1] : ' ';
+      const uint8_t attr = inside ? model.attr[row - 1][col - 1] : 0x07;
+      const char32_t want_ch = is_blank(ch) ? U' ' : pc::cp437_to_unicode(ch);
+      const int fg = got.fg < 0 ? 7 : got.fg, bg = got.bg < 0 ? 0 : got.bg;
+      bool right = got.ch == want_ch || ((attr & 0x80) && got.ch == U' ');
+      if (attr != 0x07) right = right && bg == ((attr >> 4) & 7);
+      if (attr != 0x07 && got.ch != U' ') right = right && fg == (attr & 15);
+      right = right && !got.blink;  // the program blinks by itself
+      if (right) continue;
+      if (++wrong <= 8)
+        list += "  (" + std::to_string(col) + "," + std::to_string(row) + "): want " +
+                describe(Cell{want_ch, attr & 15, (attr >> 4) & 7, false, false}) + ", got " +
+                describe(got) + "\n";
+    }
+  }
+  if (term.cursor_col() != model.x || term.cursor_row() != model.y || !term.cursor_visible()) {
+    ++wrong;
+    list += "  cursor at (" + std::to_string(term.cursor_col()) + "," +
+            std::to_string(term.cursor_row()) + (term.cursor_visible() ? "" : ", hidden") +
+            "), want (" + std::to_string(model.x) + "," + std::to_string(model.y) + ")\n";
+  }
+  if (wrong == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << wrong << " differences from the model:\n"
+                                     << list << term.dump();
+}
+
+testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model,
+                                       int timeout_ms = kStepMs) {
+  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model)); },
+               timeout_ms);
+  return shows(p.screen(), model);
+}
+
+// A drill seeds itself from the clock: the model is tried with every second
+// from `since` (read before the key that started the drill) to now.
+testing::AssertionResult comes_to_show_drill(PtySession& p, std::string_view codes, long since) {
+  testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
+  p.wait_until(
+      [&](const VtermScreen& s) {
+        for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t)
+          if ((last = shows(s, model_after(codes, t)))) return true;
+        return false;
+      },
+      kStepMs);
+  return last;
+}
+
+testing::AssertionResult exited_with(std::optional<int> status, int code) {
+  if (!status) return testing::AssertionFailure() << "still running";
+  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "raw wait status " << *status;
+  if (WEXITSTATUS(*status) != code)
+    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  return testing::AssertionSuccess();
+}
+
+// The window as the ending leaves it: blank, the cursor at the top left.
+bool cleared(const VtermScreen& s) {
+  for (int row = 1; row <= s.rows(); ++row)
+    if (s.row_text(row) != std::string(s.cols(), ' ')) return false;
+  return s.cursor_col() == 1 && s.cursor_row() == 1;
+}
+
+// The first screen shows, and Wine's console has set the terminal to raw
+// mode: it does so only after the program's first output, and keys typed
+// before that are echoed and read a line at a time.
+testing::AssertionResult starts(PtySession& p, const pc::Screen& first) {
+  testing::AssertionResult shown = comes_to_show(p, first, kStartMs);
+  if (!shown) return shown;
+  if (!p.wait_until([&](const VtermScreen&) { return !(p.termios_now().c_lflag & ECHO); }))
+    return testing::AssertionFailure() << "the terminal still echoes";
+  return testing::AssertionSuccess();
+}
+
+class Wine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(VERBOS_WINE, X_OK) != 0) GTEST_SKIP() << "no Wine at '" << VERBOS_WINE << "'";
+    if (access(VERBOS_WINDOWS_EXE, R_OK) != 0)
+      GTEST_SKIP() << "no verbos.exe: configure with -DVERBOS_WINDOWS_EXE=path";
+  }
+
+  static PtyOptions on_wine(int cols = 80) {
+    PtyOptions o;
+    o.binary = VERBOS_WINE;
+    o.args = {VERBOS_WINDOWS_EXE};
+    o.cols = cols;
+    // Wine writes the terminal in the character set of its locale.
+    o.env = {"WINEDEBUG=-all", "WINEPREFIX=" VERBOS_WINE_PREFIX, "HOME=" VERBOS_WINE_PREFIX,
+             "LANG=C.UTF-8"};
+    return o;
+  }
+};
+
+TEST_F(Wine, MenuShowsAndBlinksAndFEnds) {
+  PtySession p(on_wine());
+  ASSERT_TRUE(starts(p, model_after("")));
+  // " Elige una opción " blinks: the console has no blinking attribute, so
+  // the program hides and shows it on its own.
+  auto prompt = [](const VtermScreen& s) { return s.row_u32(22).substr(11, 18); };
+  EXPECT_TRUE(p.wait_until([&](const VtermScreen& s) {
+    return prompt(s) == std::u32string(18, U' ');
+  })) << p.screen().dump();
+  EXPECT_TRUE(p.wait_until([&](const VtermScreen& s) {
+    return prompt(s) == U" Elige una opción ";
+  })) << p.screen().dump();
+  // Keys the menu does not know are passed over; a lower-case f ends too.
+  p.send("x\x1b[A");
+  p.send("f");
+  EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
+  p.settle();
+  EXPECT_TRUE(cleared(p.screen())) << p.screen().dump();
+}
+
+TEST_F(Wine, WholeDrillToItsExitStatus) {
+  PtySession p(on_wine());
+  ASSERT_TRUE(starts(p, model_after("")));
+  const long since = std::time(nullptr);
+  p.send("3");
+  // The first answer gets "ñx", Left arrow (which erases the x), Escape
+  // (which Wine reports with no character, and the answer keeps as ←) and
+  // Enter; every other answer is left empty. ñ comes as the terminal sends
+  // it, in UTF-8, and reaches the program as the code page's byte.
+  std::string codes("3\xA4x\0K\x1b\r", 7);
+  p.send("\xC3\xB1x\x1b[D");
+  p.send("\x1b");
+  // Escape alone only once nothing follows it for a while.
+  ASSERT_TRUE(p.wait_until(
+      [](const VtermScreen& s) { return s.row_u32(2).find(U"ñ←") != std::u32string::npos; },
+      kStepMs))
+      << p.screen().dump();
+  p.send("\r");
+  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
+  p.send(std::string(29, '\r'));
+  codes += std::string(29, '\r');
+  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
+  EXPECT_TRUE(p.wait_text(35, 23, "Fallos = 30")) << p.screen().dump();
+  p.send("F");
+  EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
+  p.settle();
+  EXPECT_TRUE(cleared(p.screen())) << p.screen().dump();
+}
+
+// A terminal of 60 columns: the menu's 40 columns fit, at the top left; the
+// drill's 80 do not, and the notice asks for them until the menu is back.
+TEST_F(Wine, FortyColumnsFitWhereEightyAskForMore) {
+  PtySession p(on_wine(60));
+  ASSERT_TRUE(starts(p, model_after("")));
+  p.send("2");
+  EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25", kStepMs))
+      << p.screen().dump();
+  p.send(std::string(30, '\r') + "M");
+  EXPECT_TRUE(comes_to_show(p, model_after("2" + std::string(30, '\r') + "M")));
+}
+
+}  // namespace
+}  // namespace testkit
