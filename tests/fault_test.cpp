@@ -130,19 +130,6 @@ testing::AssertionResult same_status_flags(const PtySession& p) {
          << std::hex << "file status flags " << now << ", were " << p.status_flags_at_start();
 }
 
-testing::AssertionResult cleared(const VtermScreen& s) {
-  for (int row = 1; row <= s.rows(); ++row)
-    for (int col = 1; col <= s.cols(); ++col)
-      if (s.cell(col, row).ch != U' ' || s.cell(col, row).bg != -1)
-        return testing::AssertionFailure()
-               << "left at (" << col << "," << row << "): " << describe(s.cell(col, row)) << "\n"
-               << s.dump();
-  if (s.cursor_col() != 1 || s.cursor_row() != 1)
-    return testing::AssertionFailure()
-           << "cursor at (" << s.cursor_col() << "," << s.cursor_row() << ")";
-  return testing::AssertionSuccess();
-}
-
 // The cursor visible, and the pen reset: a shell's prompt, shown where the
 // cursor was left, comes out in the terminal's own colours, not blinking.
 // Fed to the very screen the program drew on, so whatever state its last

@@ -192,6 +192,20 @@ inline testing::AssertionResult in_raw_mode(const termios& t) {
                                      << t.c_iflag << " c_oflag " << t.c_oflag;
 }
 
+// The whole terminal blank in its own colours, the cursor at the top left.
+inline testing::AssertionResult cleared(const VtermScreen& s) {
+  for (int row = 1; row <= s.rows(); ++row)
+    for (int col = 1; col <= s.cols(); ++col)
+      if (s.cell(col, row).ch != U' ' || s.cell(col, row).bg != -1)
+        return testing::AssertionFailure()
+               << "left at (" << col << "," << row << "): " << describe(s.cell(col, row)) << "\n"
+               << s.dump();
+  if (s.cursor_col() != 1 || s.cursor_row() != 1)
+    return testing::AssertionFailure()
+           << "cursor at (" << s.cursor_col() << "," << s.cursor_row() << ")";
+  return testing::AssertionSuccess();
+}
+
 // What the shell finds after the program: status 0, an empty terminal in its
 // own colours, the cursor visible at the top left, the pen reset (text
 // written next shows in the default colours, not blinking) and the modes
@@ -200,15 +214,8 @@ inline testing::AssertionResult ended_cleanly(const PtySession& p, std::optional
   testing::AssertionResult exit = exited_with(status, 0);
   if (!exit) return exit;
   const VtermScreen& s = p.screen();
-  for (int row = 1; row <= s.rows(); ++row)
-    for (int col = 1; col <= s.cols(); ++col)
-      if (s.cell(col, row).ch != U' ' || s.cell(col, row).bg != -1)
-        return testing::AssertionFailure()
-               << "left at (" << col << "," << row << "): " << describe(s.cell(col, row)) << "\n"
-               << s.dump();
-  if (s.cursor_col() != 1 || s.cursor_row() != 1 || !s.cursor_visible())
-    return testing::AssertionFailure() << "cursor at (" << s.cursor_col() << "," << s.cursor_row()
-                                       << ")" << (s.cursor_visible() ? "" : ", hidden");
+  if (testing::AssertionResult clear = cleared(s); !clear) return clear;
+  if (!s.cursor_visible()) return testing::AssertionFailure() << "cursor hidden";
   VtermScreen replay(s.cols(), s.rows());
   replay.feed(p.output_since(0));
   replay.feed("$");

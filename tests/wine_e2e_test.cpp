@@ -23,6 +23,7 @@
 #include "console/cp437.h"
 #include "control/programa.h"
 #include "screens/azar.h"
+#include "tests/pty_helpers.h"
 #include "tests/pty_session.h"
 #include "tests/script_host.h"
 #include "tests/vterm_screen.h"
@@ -34,39 +35,11 @@ namespace {
 constexpr int kStartMs = 60000;
 constexpr int kStepMs = 10000;
 
-long model_seconds = 0;
-long model_clock() {
-  return model_seconds;
-}
-
-// The model screen once the program has taken `codes` and waits for the
-// next key, every drill seeded as if the clock read `seconds`.
-pc::Screen model_after(std::string_view codes, long seconds = 0) {
-  Fresh f;
-  model_seconds = seconds;
-  azar::set_clock(model_clock);
-  f.host.type(codes);
-  try {
-    programa();
-  } catch (const OutOfKeys&) {
-  }
-  return f.screen();
-}
-
-bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
-}
-
-std::string describe(const Cell& c) {
-  return "'" + u32_to_utf8(std::u32string(1, c.ch)) + "' " + std::to_string(c.fg) + "/" +
-         std::to_string(c.bg);
-}
-
 // The terminal shows `model` at its top left, blanks beyond it, the cursor
 // visible where the model has it. A blinking character may be in its hidden
 // phase. Light grey and black may come as the terminal's default colours;
 // cells in attribute 7 are compared by character alone (see the top).
-testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model) {
+testing::AssertionResult wine_shows(const VtermScreen& term, const pc::Screen& model) {
   if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
     return testing::AssertionFailure() << "terminal smaller than the screen";
   int wrong = 0;
@@ -101,37 +74,31 @@ testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model)
                                      << list << term.dump();
 }
 
-testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model,
-                                       int timeout_ms = kStepMs) {
-  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model)); },
+testing::AssertionResult wine_comes_to_show(PtySession& p, const pc::Screen& model,
+                                            int timeout_ms = kStepMs) {
+  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(wine_shows(s, model)); },
                timeout_ms);
-  return shows(p.screen(), model);
+  return wine_shows(p.screen(), model);
 }
 
 // A drill seeds itself from the clock: the model is tried with every second
 // from `since` (read before the key that started the drill) to now.
-testing::AssertionResult comes_to_show_drill(PtySession& p, std::string_view codes, long since) {
+testing::AssertionResult wine_comes_to_show_drill(PtySession& p, std::string_view codes,
+                                                  long since) {
   testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
   p.wait_until(
       [&](const VtermScreen& s) {
         for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t)
-          if ((last = shows(s, model_after(codes, t)))) return true;
+          if ((last = wine_shows(s, model_after(codes, t)))) return true;
         return false;
       },
       kStepMs);
   return last;
 }
 
-testing::AssertionResult exited_with(std::optional<int> status, int code) {
-  if (!status) return testing::AssertionFailure() << "still running";
-  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "raw wait status " << *status;
-  if (WEXITSTATUS(*status) != code)
-    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
-  return testing::AssertionSuccess();
-}
-
-// The window as the ending leaves it: blank, the cursor at the top left.
-bool cleared(const VtermScreen& s) {
+// The window as the ending leaves it: blank, the cursor at the top left;
+// by characters alone, as Wine may leave the last background set.
+bool cleared_text(const VtermScreen& s) {
   for (int row = 1; row <= s.rows(); ++row)
     if (s.row_text(row) != std::string(s.cols(), ' ')) return false;
   return s.cursor_col() == 1 && s.cursor_row() == 1;
@@ -141,7 +108,7 @@ bool cleared(const VtermScreen& s) {
 // mode: it does so only after the program's first output, and keys typed
 // before that are echoed and read a line at a time.
 testing::AssertionResult starts(PtySession& p, const pc::Screen& first) {
-  testing::AssertionResult shown = comes_to_show(p, first, kStartMs);
+  testing::AssertionResult shown = wine_comes_to_show(p, first, kStartMs);
   if (!shown) return shown;
   if (!p.wait_until([&](const VtermScreen&) { return !(p.termios_now().c_lflag & ECHO); }))
     return testing::AssertionFailure() << "the terminal still echoes";
@@ -185,7 +152,7 @@ TEST_F(Wine, MenuShowsAndBlinksAndFEnds) {
   p.send("f");
   EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
   p.settle();
-  EXPECT_TRUE(cleared(p.screen())) << p.screen().dump();
+  EXPECT_TRUE(cleared_text(p.screen())) << p.screen().dump();
 }
 
 TEST_F(Wine, WholeDrillToItsExitStatus) {
@@ -206,15 +173,15 @@ TEST_F(Wine, WholeDrillToItsExitStatus) {
       kStepMs))
       << p.screen().dump();
   p.send("\r");
-  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
+  ASSERT_TRUE(wine_comes_to_show_drill(p, codes, since));
   p.send(std::string(29, '\r'));
   codes += std::string(29, '\r');
-  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
+  ASSERT_TRUE(wine_comes_to_show_drill(p, codes, since));
   EXPECT_TRUE(p.wait_text(35, 23, "Fallos = 30")) << p.screen().dump();
   p.send("F");
   EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
   p.settle();
-  EXPECT_TRUE(cleared(p.screen())) << p.screen().dump();
+  EXPECT_TRUE(cleared_text(p.screen())) << p.screen().dump();
 }
 
 // A terminal of 60 columns: the menu's 40 columns fit, at the top left; the
@@ -226,7 +193,7 @@ TEST_F(Wine, FortyColumnsFitWhereEightyAskForMore) {
   EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25", kStepMs))
       << p.screen().dump();
   p.send(std::string(30, '\r') + "M");
-  EXPECT_TRUE(comes_to_show(p, model_after("2" + std::string(30, '\r') + "M")));
+  EXPECT_TRUE(wine_comes_to_show(p, model_after("2" + std::string(30, '\r') + "M")));
 }
 
 }  // namespace
