@@ -172,7 +172,26 @@ int Renderer::changed(const Screen& s, int* order) const {
   return n;
 }
 
-bool Renderer::sort_by_colour(const Screen& s, const int* order, int n, int* sorted) {
+namespace {
+
+int digits(int n) {
+  return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
+
+// Length of ESC [ n X, where n = 1 is left out.
+int relative_length(int n) {
+  return 3 + (n != 1 ? digits(n) : 0);
+}
+
+void relative(std::string& out, int n, char dir) {
+  out += "\x1b[";
+  if (n != 1) number(out, n);
+  out += dir;
+}
+
+}  // namespace
+
+bool Renderer::sort_by_colour(const Screen& s, const int* order, int n, int* sorted) const {
   const uint8_t* attrs = &s.attr[0][0];
   auto attr = [attrs](int cell) { return attrs[cell]; };
   // Colour by colour, in the order the colours first appear, each colour's
@@ -187,8 +206,69 @@ bool Renderer::sort_by_colour(const Screen& s, const int* order, int n, int* sor
   }
   if (colours_seen < 2) return false;  // no different from reading order
   for (int r = 0; r < colours_seen; ++r) start[r + 1] += start[r];
+  int begin[257];
+  for (int r = 0; r <= colours_seen; ++r) begin[r] = start[r];
   for (int i = 0; i < n; ++i) sorted[start[rank[attr(order[i])]]++] = order[i];
+  for (int r = 0; r < colours_seen; ++r) chain(s, sorted + begin[r], begin[r + 1] - begin[r]);
   return true;
+}
+
+void Renderer::chain(const Screen& s, int* cells, int n) const {
+  // Where a colour's cells form a vertical line, as a frame's sides do, the
+  // cell below the last one sent is a line feed and a backspace away, while
+  // the next one in reading order may be across the screen. Runs of cells
+  // along a row are kept whole; the next run is the one right below where
+  // that is shorter to reach.
+  if (!lf_keeps_column_ || n < 3) return;
+  const int width = term_cols_ > 0 ? term_cols_ : s.cols;
+  constexpr int kStride = Screen::kMaxCols;
+  int run_start[Screen::kRows * kStride], run_end[Screen::kRows * kStride];
+  int runs = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && cells[i] == cells[i - 1] + 1 && cells[i] % kStride != 0) {
+      run_end[runs - 1] = i;
+    } else {
+      run_start[runs] = run_end[runs] = i;
+      ++runs;
+    }
+  }
+  if (runs < 3) return;
+  // The run that starts at each cell, for the cells that start one.
+  static int run_at[Screen::kRows * kStride];
+  static bool cleared = false;
+  if (!cleared) {
+    for (int& r : run_at) r = -1;
+    cleared = true;
+  }
+  for (int k = 0; k < runs; ++k) run_at[cells[run_start[k]]] = k;
+  bool taken[Screen::kRows * kStride];
+  for (int r = 0; r < runs; ++r) taken[r] = false;
+  int out[Screen::kRows * kStride];
+  int o = 0, next_in_order = 0, k = 0;
+  for (;;) {
+    taken[k] = true;
+    for (int i = run_start[k]; i <= run_end[k]; ++i) out[o++] = cells[i];
+    while (next_in_order < runs && taken[next_in_order]) ++next_in_order;
+    if (next_in_order == runs) break;
+    const int last = cells[run_end[k]], row = last / kStride, col = last % kStride;
+    int below = -1;
+    if (col + 1 < width && row + 1 < Screen::kRows) {
+      const int left = run_at[last + kStride];  // LF and BS away
+      if (left >= 0 && !taken[left]) below = left;
+    }
+    int next = next_in_order;
+    if (below >= 0) {
+      // What reaching the next run in reading order would cost instead.
+      const int to = cells[run_start[next]], to_row = to / kStride, to_col = to % kStride;
+      int cost = 4;
+      if (to_row == row && to_col > col + 1) cost = relative_length(to_col - col - 1);
+      if (to_row == row + 1 && to_col == 0) cost = 2;
+      if (cost > 2) next = below;
+    }
+    k = next;
+  }
+  for (int r = 0; r < runs; ++r) run_at[cells[run_start[r]]] = -1;
+  for (int i = 0; i < n; ++i) cells[i] = out[i];
 }
 
 void Renderer::cells(const Screen& s, const int* order, int n, std::string& out) {
@@ -240,25 +320,6 @@ void Renderer::cells(const Screen& s, const int* order, int n, std::string& out)
     if (cur_col_ > width) cur_col_ = cur_row_ = kUnknown;
   }
 }
-
-namespace {
-
-int digits(int n) {
-  return n < 10 ? 1 : n < 100 ? 2 : 3;
-}
-
-// Length of ESC [ n X, where n = 1 is left out.
-int relative_length(int n) {
-  return 3 + (n != 1 ? digits(n) : 0);
-}
-
-void relative(std::string& out, int n, char dir) {
-  out += "\x1b[";
-  if (n != 1) number(out, n);
-  out += dir;
-}
-
-}  // namespace
 
 void Renderer::move(int col, int row, std::string& out) {
   if (col == cur_col_ && row == cur_row_) return;

@@ -72,7 +72,9 @@ class Renderer {
   // order, as row * kMaxCols + column; returns how many.
   int changed(const Screen& s, int* order) const;
   // The same cells colour by colour; false where there is only one colour.
-  static bool sort_by_colour(const Screen& s, const int* order, int n, int* sorted);
+  bool sort_by_colour(const Screen& s, const int* order, int n, int* sorted) const;
+  // Reorders one colour's cells so that vertical lines are sent downwards.
+  void chain(const Screen& s, int* cells, int n) const;
   // Sends the cells in the order given.
   void cells(const Screen& s, const int* order, int n, std::string& out);
   void move(int col, int row, std::string& out);
