@@ -51,7 +51,7 @@ TermCaps caps_from_env(const char* term, const char* colorterm) {
 void Renderer::resize(int cols, int rows) {
   term_cols_ = cols > 0 ? cols : 0;
   term_rows_ = rows > 0 ? rows : 0;
-  full_ = true;
+  repaint();
 }
 
 bool Renderer::fits(const Screen& s) const {
@@ -103,6 +103,7 @@ void Renderer::notice(const Screen& s, std::string& out) {
   noticed_ = true;
   cols_ = s.cols;
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+  cursor_visible_ = true;
   out += "Ventana peque\u00f1a: ampl\u00edela a ";
   number(out, s.cols);
   out += " x 25";
@@ -115,12 +116,13 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   full_ = false;
   noticed_ = false;
   cols_ = s.cols;
-  out += "\x1b[0m\x1b[?25h";
+  if (!cursor_visible_) out += "\x1b[?25h";
+  cursor_visible_ = true;
   fg_ = bg_ = kUnknown;
   blink_ = 0;
 
   if (!caps_.bce) {
-    out += "\x1b[H\x1b[2J";
+    out += "\x1b[0m\x1b[H\x1b[2J";
     for (auto& row : shown_)
       for (int& cell : row) cell = kUnknown;
     cur_col_ = cur_row_ = 1;
@@ -137,8 +139,11 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   for (int bg = 1; bg < 8; ++bg)
     if (count[bg] > count[fill]) fill = bg;
 
-  colours(static_cast<uint8_t>(fill << 4), true, out);
-  out += "\x1b[H\x1b[2J";
+  // Attributes reset and the main background set in one sequence.
+  out += "\x1b[0;";
+  colour(fill, true, out);
+  out += "m\x1b[H\x1b[2J";
+  bg_ = fill;
   cur_col_ = cur_row_ = 1;
   // On a larger terminal the cells beyond the screen go back to the
   // terminal's own colours: the rows below in one erase, the columns to the

@@ -52,7 +52,10 @@ class Renderer {
   void set_lf_keeps_column(bool keeps) { lf_keeps_column_ = keeps; }
 
   // The terminal's contents are no longer known: the next frame repaints all.
-  void repaint() { full_ = true; }
+  void repaint() {
+    full_ = true;
+    cursor_visible_ = false;  // someone else may have hidden it meanwhile
+  }
 
   // Appends the bytes that bring the terminal from what it showed after the
   // last frame to `screen`, cursor included; sounds the bells written since.
@@ -86,6 +89,9 @@ class Renderer {
   bool full_ = true;
   bool noticed_ = false;  // the too-small notice is what the terminal shows
   bool lf_keeps_column_ = true;
+  // The terminal's cursor is visible: shown since the last repaint(), and
+  // never hidden by us.
+  bool cursor_visible_ = false;
   int cols_ = 0;  // width of the screen the terminal shows
   // What each cell shows (see key()), or kUnknown.
   int shown_[Screen::kRows][Screen::kMaxCols];
