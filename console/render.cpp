@@ -1,6 +1,5 @@
 #include "console/render.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -238,14 +237,18 @@ void Renderer::chain(const Screen& s, int* cells, int n) const {
     }
   }
   if (runs < 3) return;
-  // The run that starts at each cell, for the cells that start one.
-  static int run_at[Screen::kRows * kStride];
-  static bool cleared = false;
-  if (!cleared) {
-    for (int& r : run_at) r = -1;
-    cleared = true;
-  }
-  for (int k = 0; k < runs; ++k) run_at[cells[run_start[k]]] = k;
+  // The run that starts at `cell`, or -1: runs stand in reading order.
+  auto run_starting_at = [&](int cell) {
+    int lo = 0, hi = runs;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (cells[run_start[mid]] < cell)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo < runs && cells[run_start[lo]] == cell ? lo : -1;
+  };
   bool taken[Screen::kRows * kStride];
   for (int r = 0; r < runs; ++r) taken[r] = false;
   int out[Screen::kRows * kStride];
@@ -258,7 +261,7 @@ void Renderer::chain(const Screen& s, int* cells, int n) const {
     const int last = cells[run_end[k]], row = last / kStride, col = last % kStride;
     int below = -1;
     if (col + 1 < width && row + 1 < Screen::kRows) {
-      const int left = run_at[last + kStride];  // LF and BS away
+      const int left = run_starting_at(last + kStride);  // LF and BS away
       if (left >= 0 && !taken[left]) below = left;
     }
     int next = next_in_order;
@@ -272,7 +275,6 @@ void Renderer::chain(const Screen& s, int* cells, int n) const {
     }
     k = next;
   }
-  for (int r = 0; r < runs; ++r) run_at[cells[run_start[r]]] = -1;
   for (int i = 0; i < n; ++i) cells[i] = out[i];
 }
 
