@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -238,29 +239,23 @@ void PosixTerminal::read_input(int timeout_ms) {
   }
 }
 
+void PosixTerminal::read_some() {
+  // Wait no longer than the decoder may hold an Escape or a cut sequence.
+  const int64_t deadline = decoder_.deadline();
+  int timeout = -1;
+  if (deadline >= 0) timeout = static_cast<int>(std::max<int64_t>(0, deadline - now_ms()));
+  read_input(timeout);
+  if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+}
+
 uint8_t PosixTerminal::next_code() {
-  for (;;) {
-    if (next_ < codes_.size()) {
-      uint8_t code = codes_[next_++];
-      if (next_ == codes_.size()) {
-        codes_.clear();
-        next_ = 0;
-      }
-      return code;
-    }
-    int64_t deadline = decoder_.deadline();
-    int timeout = -1;
-    if (deadline >= 0) {
-      int64_t left = deadline - now_ms();
-      if (left <= 0) {
-        decoder_.tick(now_ms(), codes_);
-        continue;
-      }
-      timeout = static_cast<int>(left);
-    }
-    read_input(timeout);
-    if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+  while (next_ >= codes_.size()) read_some();
+  const uint8_t code = codes_[next_++];
+  if (next_ == codes_.size()) {
+    codes_.clear();
+    next_ = 0;
   }
+  return code;
 }
 
 uint8_t PosixTerminal::wait_key(Screen& screen) {
@@ -270,12 +265,7 @@ uint8_t PosixTerminal::wait_key(Screen& screen) {
     out_.clear();
     renderer_.frame(screen, out_);
     if (!out_.empty()) send(out_);
-    if (next_ < codes_.size()) break;
-    int64_t deadline = decoder_.deadline();
-    int timeout = -1;
-    if (deadline >= 0) timeout = static_cast<int>(deadline > now_ms() ? deadline - now_ms() : 0);
-    read_input(timeout);
-    if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+    read_some();
   }
   return next_code();
 }

@@ -31,6 +31,8 @@ class PosixTerminal : public Host {
   void update_size();
   void handle_signals();
   void read_input(int timeout_ms);
+  // One wait for input, bounded by the decoder's time-out, then settles it.
+  void read_some();
   [[noreturn]] void fail(int status);
 
   Renderer renderer_;
