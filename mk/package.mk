@@ -1,0 +1,155 @@
+# ---- Release packages -------------------------------------------------------
+# `make package` leaves in build-package/:
+#   verbos_<version>_amd64.deb        /usr/bin/verbos linked dynamically
+#   verbos_<version>_arm64.deb        the same for 64-bit ARM (cross-built)
+#   verbos-<version>-linux-x86_64     the static program, one file for any PC
+#   verbos-<version>-linux-aarch64    the same for 64-bit ARM Linux
+#   verbos.exe                        for Windows, with its icon and version
+# each from a build directory of its own (build-package-*). `make
+# package-check` then checks them all (tools/check-package), with lintian,
+# appstreamcli and desktop-file-validate, runs the ARM program under qemu,
+# and tries `make install` and `make uninstall` (packaging/check-install).
+#
+# `make install` and `make uninstall` put the program, its manual pages,
+# desktop entry, icon and metadata under PREFIX (/usr/local unless given),
+# below DESTDIR when that is set.
+#
+# `make screenshots` runs the real program in xterm on a virtual X display and
+# writes docs/screenshots/*.png; `make icons` makes the PNG and .ico icons
+# from packaging/icons/verbos.svg. Both results are committed.
+PKG_BUILD       ?= build-package
+PKG_BUILD_DEB   := $(PKG_BUILD)-deb
+PKG_BUILD_STAT  := $(PKG_BUILD)-static
+PKG_BUILD_WIN   := $(PKG_BUILD)-windows
+PKG_BUILD_ARM   := $(PKG_BUILD)-arm64
+PKG_BUILD_ARMST := $(PKG_BUILD)-arm64-static
+PKG_BUILD_INST  := $(PKG_BUILD)-install
+PKG_BUILD_SHOT  := $(PKG_BUILD)-screenshots
+PKG_BUILD_DIRS  := $(PKG_BUILD) $(PKG_BUILD_DEB) $(PKG_BUILD_STAT) $(PKG_BUILD_WIN) \
+                   $(PKG_BUILD_ARM) $(PKG_BUILD_ARMST) $(PKG_BUILD_INST) $(PKG_BUILD_SHOT)
+PREFIX          ?= /usr/local
+DESTDIR         ?=
+
+PKG_PKGS        := cmake g++ make dpkg dpkg-dev binutils
+PKG_WIN_PKGS    := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+PKG_ARM_PKGS    := cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu dpkg-dev
+# Debian's dpkg-shlibdeps reads the arm64 package's needs from the arm64
+# libraries as dpkg knows them, so these come from the arm64 architecture.
+PKG_ARM_LIBS    := libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
+PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icoutils \
+                   binutils-mingw-w64-x86-64 qemu-user util-linux file
+SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
+ICON_PKGS       := librsvg2-bin icoutils
+
+VERBOS_VERSION  := $(shell sed -n 's/^project.verbos VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+LINUX_BIN       := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-x86_64
+ARM_BIN         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-aarch64
+PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+# The .deb programs get Debian's own hardening flags, which lintian expects.
+deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+                     dpkg-buildflags --get $(2) 2>/dev/null)
+DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb_flags,$(1),CXXFLAGS)" \
+                   -DCMAKE_EXE_LINKER_FLAGS="$(call deb_flags,$(1),LDFLAGS)"
+
+.PHONY: package package-deb package-linux package-windows package-arm64 package-arm64-deb \
+        package-check install uninstall install-build screenshots icons clean-package \
+        deps-package deps-package-windows deps-package-arm64 deps-package-arm64-deb \
+        deps-package-check deps-screenshots deps-icons
+
+package: package-deb package-linux package-windows package-arm64 package-arm64-deb
+
+$(PKG_BUILD):
+	mkdir -p $@
+
+package-deb: deps-package | $(PKG_BUILD)
+	cmake -S . -B $(PKG_BUILD_DEB) $(PKG_CMAKE) -DVERBOS_STATIC=OFF $(call DEB_FLAGS,amd64)
+	cmake --build $(PKG_BUILD_DEB) -j $(JOBS) --target verbos verbos_gzipped
+	cd $(PKG_BUILD_DEB) && cpack -G DEB
+	cp $(PKG_BUILD_DEB)/verbos_$(VERBOS_VERSION)_*.deb $(PKG_BUILD)/
+
+package-linux: deps-package | $(PKG_BUILD)
+	cmake -S . -B $(PKG_BUILD_STAT) $(PKG_CMAKE) -DVERBOS_STATIC=ON
+	cmake --build $(PKG_BUILD_STAT) -j $(JOBS) --target verbos
+	strip -o $(LINUX_BIN) $(PKG_BUILD_STAT)/verbos
+
+package-windows: deps-package-windows | $(PKG_BUILD)
+	cmake -S . -B $(PKG_BUILD_WIN) $(PKG_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build $(PKG_BUILD_WIN) -j $(JOBS) --target verbos
+	x86_64-w64-mingw32-strip -o $(PKG_BUILD)/verbos.exe $(PKG_BUILD_WIN)/verbos.exe
+
+package-arm64: deps-package-arm64 | $(PKG_BUILD)
+	cmake -S . -B $(PKG_BUILD_ARMST) $(PKG_CMAKE) -DVERBOS_STATIC=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+	cmake --build $(PKG_BUILD_ARMST) -j $(JOBS) --target verbos
+	aarch64-linux-gnu-strip -o $(ARM_BIN) $(PKG_BUILD_ARMST)/verbos
+
+package-arm64-deb: deps-package-arm64-deb | $(PKG_BUILD)
+	cmake -S . -B $(PKG_BUILD_ARM) $(PKG_CMAKE) -DVERBOS_STATIC=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(call DEB_FLAGS,arm64)
+	cmake --build $(PKG_BUILD_ARM) -j $(JOBS) --target verbos verbos_gzipped
+	cd $(PKG_BUILD_ARM) && DEB_HOST_ARCH=arm64 cpack -G DEB
+	cp $(PKG_BUILD_ARM)/verbos_$(VERBOS_VERSION)_arm64.deb $(PKG_BUILD)/
+
+package-check: package deps-package-check
+	./tools/check-package $(PKG_BUILD)
+	./packaging/check-install
+
+# ---- Installing from source ---------------------------------------------------
+install-build: deps-package
+	cmake -S . -B $(PKG_BUILD_INST) $(PKG_CMAKE)
+	cmake --build $(PKG_BUILD_INST) -j $(JOBS)
+
+install: install-build
+	DESTDIR='$(DESTDIR)' cmake --install $(PKG_BUILD_INST) --prefix '$(PREFIX)' --strip
+
+# Removes what `make install` with the same PREFIX and DESTDIR put there: the
+# list comes from installing into an empty directory first. Directories are
+# shared with other programs and stay, except verbos's own.
+uninstall: install-build
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	DESTDIR="$$tmp" cmake --install $(PKG_BUILD_INST) --prefix '$(PREFIX)' >/dev/null && \
+	(cd "$$tmp" && find . ! -type d | sed 's|^\./|/|') | while read -r f; do \
+	  if [ -e '$(DESTDIR)'"$$f" ] || [ -L '$(DESTDIR)'"$$f" ]; then \
+	    echo "Removing $(DESTDIR)$$f"; rm -f '$(DESTDIR)'"$$f"; \
+	  fi; \
+	done; \
+	rmdir '$(DESTDIR)$(PREFIX)/share/doc/verbos' 2>/dev/null || true
+
+# ---- Pictures -----------------------------------------------------------------
+screenshots: deps-screenshots
+	cmake -S . -B $(PKG_BUILD_SHOT) $(PKG_CMAKE)
+	cmake --build $(PKG_BUILD_SHOT) -j $(JOBS) --target verbos
+	./packaging/screenshots/make-screenshots $(PKG_BUILD_SHOT)/verbos docs/screenshots
+
+icons: deps-icons
+	for size in 16 32 48 64 128 256; do \
+	  rsvg-convert -w $$size -h $$size packaging/icons/verbos.svg -o packaging/icons/verbos-$$size.png; \
+	done
+	icotool -c -o packaging/icons/verbos.ico $(foreach s,16 32 48 64 128,packaging/icons/verbos-$(s).png) \
+	  --raw=packaging/icons/verbos-256.png
+
+# Added to the top-level `clean`.
+clean: clean-package
+clean-package:
+	rm -rf $(PKG_BUILD_DIRS)
+
+deps-package:
+	@./tools/install-deps $(PKG_PKGS)
+deps-package-windows:
+	@./tools/install-deps $(PKG_WIN_PKGS)
+deps-package-arm64:
+	@./tools/install-deps $(PKG_ARM_PKGS)
+# The arm64 libraries need dpkg to know the arm64 architecture; adding it
+# changes nothing else on the machine.
+deps-package-arm64-deb: deps-package-arm64
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+	  echo "Adding the arm64 architecture to dpkg, for the arm64 libraries"; \
+	  if [ "$$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; \
+	  else sudo dpkg --add-architecture arm64; fi; }
+	@./tools/install-deps $(PKG_ARM_LIBS)
+deps-package-check:
+	@./tools/install-deps $(PKG_CHECK_PKGS)
+deps-screenshots:
+	@./tools/install-deps $(SHOT_PKGS)
+deps-icons:
+	@./tools/install-deps $(ICON_PKGS)
