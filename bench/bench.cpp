@@ -23,8 +23,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/pty_session.h"
-#include "tests/vterm_screen.h"
+#include "testkit/pty_session.h"
+#include "testkit/vterm_screen.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ void reset_screen() {
 
 void textmode(int mode) {
   if (mode != the_screen.mode && (mode == 1 || mode == 3)) the_screen.set_mode(mode);
-  the_screen.current = the_screen.normal;
+  the_screen.current = Screen::kNormal;
 }
 
 void textcolor(int colour) {
@@ -103,7 +103,7 @@ int toupper(int c) {
 }
 
 void quit(int status) {
-  the_host->quit(the_screen, status);
+  the_host->quit(status);
   std::abort();  // a host that returns from quit() is broken; never run on
 }
 

@@ -9,7 +9,19 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "console/host.h"
+#include "console/screen.h"
+
 namespace pc {
+
+// The host that the console operations use. Must be set before the first one.
+void set_host(Host* host);
+
+// The screen model behind the console operations.
+Screen& screen();
+
+// A fresh screen model, as at program start.
+void reset_screen();
 
 void textmode(int mode);  // 1: 40 x 25, 3: 80 x 25
 void textcolor(int colour);

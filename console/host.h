@@ -1,5 +1,8 @@
-// What a host must do for the console: show the screen model and hand over
-// keys. The POSIX terminal is one host; tests use a scripted one.
+// What a host is: the one piece that shows the screen model on a real screen
+// and turns a real keyboard into PC key codes. The console operations reach
+// it only through this interface, and only the program's main() names one:
+// the POSIX terminal, the Windows console, the browser page, and the
+// scripted host of the tests.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +15,20 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Brings what the pupil sees up to date with `screen`, then waits for the
-  // next PC key code (an extended key arrives as 0 and its second code on the
-  // next call). A host that loses its terminal ends the program itself.
+  // Brings what the pupil sees up to date with `screen`, sounds the bells it
+  // holds (take_bells()), then waits for the next PC key code; an extended
+  // key arrives as 0 and its second code on the next call. The wait may
+  // suspend the whole program until a key comes: a browser host returns to
+  // the page's event loop here and resumes the program later, so nothing
+  // may rely on the call returning within the same turn. A host that loses
+  // its terminal ends the program itself.
   virtual uint8_t wait_key(Screen& screen) = 0;
 
-  // Leaves the terminal as the program's ending does and ends with `status`.
-  [[noreturn]] virtual void quit(Screen& screen, int status) = 0;
+  // Shows the screen as the program left it, puts the real console back as
+  // it found it and ends the program with `status`. It never returns into
+  // the program: a host ends the process, or (a browser host, the tests)
+  // unwinds the program's stack and keeps its own loop running.
+  [[noreturn]] virtual void quit(int status) = 0;
 };
-
-// The host that the console operations use. Must be set before the first one.
-void set_host(Host* host);
-
-// The screen model behind the console operations.
-Screen& screen();
-
-// A fresh screen model, as at program start; for tests.
-void reset_screen();
 
 }  // namespace pc

@@ -21,7 +21,7 @@ struct Screen {
   uint8_t current = kLightGreyOnBlack;
   // The attribute under the cursor when the program started; a terminal
   // cannot tell us, so it is light grey on black.
-  uint8_t normal = kLightGreyOnBlack;
+  static constexpr uint8_t kNormal = kLightGreyOnBlack;
   int bells = 0;    // bells written that the host has not sounded yet
   int scrolls = 0;  // times the screen scrolled up, for checking layouts
 
@@ -30,6 +30,12 @@ struct Screen {
   void clear();                   // blanks in the current attribute, cursor at 1,1
   void put(uint8_t byte);         // one byte at the cursor, with wrap and scroll
   bool move_to(int col, int row); // false, and nothing moves, when off the screen
+  // The bells written since the last call, for the host to sound once.
+  int take_bells() {
+    const int n = bells;
+    bells = 0;
+    return n;
+  }
 
  private:
   void fill(uint8_t a);

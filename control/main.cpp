@@ -1,8 +1,11 @@
 // verbos: a drill of English irregular verbs for the PC text console.
+//
+// The only file that names a host: each platform's build picks its own.
+#include "console/console.h"
 #ifdef _WIN32
-#include "console/windows_console.h"
+#include "console/windows/windows_console.h"
 #else
-#include "console/posix_terminal.h"
+#include "console/terminal/posix_terminal.h"
 #endif
 #include "control/programa.h"
 
@@ -10,10 +13,10 @@ int main() {
   // Static, so that it is never destroyed while the program still runs; the
   // program ends only through the console, which restores the terminal.
 #ifdef _WIN32
-  static pc::WindowsConsole terminal;
+  static pc::WindowsConsole host;
 #else
-  static pc::PosixTerminal terminal;
+  static pc::PosixTerminal host;
 #endif
-  pc::set_host(&terminal);
+  pc::set_host(&host);
   programa();
 }

@@ -26,9 +26,9 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "control/programa.h"
-#include "screens/azar.h"
-#include "tests/script_host.h"
-#include "verbs/verbos.h"
+#include "screens/chance.h"
+#include "testkit/script_host.h"
+#include "verbs/levels.h"
 
 namespace {
 
@@ -324,8 +324,8 @@ class CheckedHost : public testkit::ScriptHost {
     expect.after_key(key);
     return key;
   }
-  [[noreturn]] void quit(pc::Screen& screen, int status) override {
-    expect.on_quit(screen, status);
+  [[noreturn]] void quit(int status) override {
+    expect.on_quit(pc::screen(), status);
     throw testkit::Ended{status};
   }
 
@@ -340,11 +340,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_key = 0;
 
   // A fresh program: blank model, no level loaded.
-  pc::reset_screen();
-  for (auto& cell : ingles) cell = nullptr;
-  filas = 0;
-  nivel[0] = 0;
-  azar::set_clock(fixed_clock);
+  testkit::reset_program();
+  chance::set_clock(fixed_clock);
   CheckedHost host;
   host.type(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
   pc::set_host(&host);
@@ -354,6 +351,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const testkit::OutOfKeys&) {
   }
   pc::set_host(nullptr);
-  azar::set_clock(nullptr);
+  chance::set_clock(nullptr);
   return 0;
 }

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/render.h"
+#include "console/terminal/render.h"
 #include "console/screen.h"
-#include "tests/vterm_screen.h"
+#include "testkit/vterm_screen.h"
 
 namespace {
 
@@ -387,7 +387,7 @@ class Session {
     const bool bell = s_.bells > 0;
     const int bells_heard = vt_.bells();
     std::string out;
-    renderer_.frame(s_, out);
+    renderer_.frame(s_, s_.take_bells(), out);
     if (!same_model(before, s_) || s_.bells != 0) fail("the frame changed the model", out);
     const std::string bad = stray(out, caps_.palette);
     if (!bad.empty()) fail("sent " + bad, out);
@@ -402,7 +402,7 @@ class Session {
     if (!wrong.empty()) fail(wrong, out);
 
     std::string again;
-    renderer_.frame(s_, again);
+    renderer_.frame(s_, s_.take_bells(), again);
     if (!again.empty()) fail("an unchanged model sent again", again);
     only_cursor_ = true;
   }

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "screens/screens.h"
-#include "verbs/verbos.h"
+#include "verbs/levels.h"
 
 using pc::cprintf;
 using pc::gotoxy;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "console/render.h"
+#include "console/terminal/render.h"
 #include "control/programa.h"
-#include "screens/azar.h"
-#include "tests/pty_session.h"
-#include "tests/script_host.h"
-#include "tests/vterm_screen.h"
+#include "screens/chance.h"
+#include "testkit/pty_session.h"
+#include "testkit/script_host.h"
+#include "testkit/vterm_screen.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ class RenderingHost : public testkit::ScriptHost {
   explicit RenderingHost(pc::TermCaps caps) : renderer(caps) { renderer.resize(80, 25); }
   uint8_t wait_key(pc::Screen& s) override {
     std::string out;
-    renderer.frame(s, out);
+    renderer.frame(s, s.take_bells(), out);
     frames.push_back(out);
     return ScriptHost::wait_key(s);
   }
-  [[noreturn]] void quit(pc::Screen& s, int status) override {
-    frames.push_back(pc::Renderer::ending());
-    ScriptHost::quit(s, status);
+  [[noreturn]] void quit(int status) override {
+    frames.push_back(pc::Renderer::kEnding);
+    ScriptHost::quit(status);
   }
   pc::Renderer renderer;
   std::vector<std::string> frames;
@@ -53,7 +53,7 @@ Costs measure(const char* term, const char* colorterm) {
   testkit::Fresh f;
   RenderingHost host(pc::caps_from_env(term, colorterm));
   pc::set_host(&host);
-  azar::set_clock(seed_clock);
+  chance::set_clock(seed_clock);
   // Level 2 with this clock first shows "rung" and asks the infinitive:
   // "r" is one echoed key, Enter on "rx" a wrong answer and its correction.
   host.type("2rx\r");

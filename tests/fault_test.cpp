@@ -24,9 +24,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/pty_helpers.h"
-#include "tests/pty_session.h"
-#include "tests/vterm_screen.h"
+#include "testkit/pty_helpers.h"
+#include "testkit/pty_session.h"
+#include "testkit/vterm_screen.h"
 
 namespace testkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/keys.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

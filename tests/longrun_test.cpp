@@ -10,9 +10,9 @@
 
 #include "console/console.h"
 #include "control/programa.h"
-#include "screens/azar.h"
-#include "tests/script_host.h"
-#include "verbs/verbos.h"
+#include "screens/chance.h"
+#include "testkit/script_host.h"
+#include "verbs/levels.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ class LongRun {
 TEST(LongRun, ThousandsOfDrillsMarkedWithoutAFault) {
   testkit::Fresh f;
   next_second = 0;
-  azar::set_clock(ticking_clock);
+  chance::set_clock(ticking_clock);
   LongRun run(10000);
   f.host.on_empty = [&](testkit::ScriptHost& h, const pc::Screen& s) { run.on_key_wanted(h, s); };
   int status = -1;

@@ -5,9 +5,9 @@
 
 #include "console/console.h"
 #include "control/programa.h"
-#include "tests/golden.h"
-#include "tests/script_host.h"
-#include "verbs/verbos.h"
+#include "testkit/golden.h"
+#include "testkit/script_host.h"
+#include "verbs/levels.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "tests/pty_helpers.h"
-#include "tests/pty_session.h"
-#include "tests/script_host.h"
-#include "tests/vterm_screen.h"
-#include "verbs/verbos.h"
+#include "testkit/pty_helpers.h"
+#include "testkit/pty_session.h"
+#include "testkit/script_host.h"
+#include "testkit/vterm_screen.h"
+#include "verbs/levels.h"
 
 namespace testkit {
 namespace {

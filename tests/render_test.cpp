@@ -1,7 +1,7 @@
 // The renderer checked end to end: its bytes go into a terminal emulator, and
 // what the emulator then shows must be the model, cell by cell, frame after
 // frame, whatever the palette, the terminal's size or the mode.
-#include "console/render.h"
+#include "console/terminal/render.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "tests/vterm_screen.h"
+#include "testkit/pty_helpers.h"
+#include "testkit/vterm_screen.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ std::vector<pc::TermCaps> all_caps() {
 
 std::string describe(pc::TermCaps caps) {
   return std::string(name(caps.palette)) + (caps.bce ? " bce" : " no-bce");
-}
-
-bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
 }
 
 uint8_t random_byte(std::mt19937& rng) {
@@ -104,46 +101,9 @@ void mutate(pc::Screen& s, std::mt19937& rng) {
   random_cursor(s, rng);
 }
 
-std::string show(const Cell& c) {
-  return "U+" + std::to_string(static_cast<uint32_t>(c.ch)) + " fg " + std::to_string(c.fg) +
-         " bg " + std::to_string(c.bg) + (c.blink ? " blink" : "") + (c.bold ? " bold" : "");
-}
-
-// The terminal shows the model: each cell its character and colours (a blank
-// only its background), the cursor where the model has it and visible, and
-// nothing but default blanks beyond the model's area.
+// The terminal shows the model, cell by cell and cursor included.
 ::testing::AssertionResult shows_model(const VtermScreen& vt, const pc::Screen& s) {
-  std::string faults;
-  int count = 0;
-  auto fault = [&](int col, int row, const std::string& what) {
-    if (++count <= 5)
-      faults += "\n  " + std::to_string(col) + "," + std::to_string(row) + ": " + what;
-  };
-  for (int row = 1; row <= vt.rows(); ++row) {
-    for (int col = 1; col <= vt.cols(); ++col) {
-      const Cell got = vt.cell(col, row);
-      if (col > s.cols || row > pc::Screen::kRows) {
-        if (got.ch != U' ' || got.bg != -1) fault(col, row, "outside, " + show(got));
-        continue;
-      }
-      const uint8_t ch = s.ch[row - 1][col - 1], attr = s.attr[row - 1][col - 1];
-      const int bg = (attr >> 4) & 7;
-      const std::string want = "byte " + std::to_string(ch) + " attr " + std::to_string(attr);
-      if (is_blank(ch)) {
-        if (got.ch != U' ' || got.bg != bg) fault(col, row, want + ", " + show(got));
-      } else if (got.ch != pc::cp437_to_unicode(ch) || got.fg != (attr & 15) || got.bg != bg ||
-                 got.blink != (attr >> 7) || got.bold) {
-        fault(col, row, want + ", " + show(got));
-      }
-    }
-  }
-  if (vt.cursor_col() != s.x || vt.cursor_row() != s.y)
-    fault(vt.cursor_col(), vt.cursor_row(),
-          "cursor, model " + std::to_string(s.x) + "," + std::to_string(s.y));
-  if (!vt.cursor_visible()) fault(s.x, s.y, "cursor hidden");
-  if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " faults:" << faults << "\nterminal:\n"
-                                       << vt.dump();
+  return testkit::shows(vt, s);
 }
 
 // The output cut into escape sequences, single control bytes and text.
@@ -239,7 +199,7 @@ std::string visible(std::string_view out) {
 // Renders one frame into the terminal and checks what the bytes may hold.
 std::string frame(pc::Renderer& r, pc::Screen& s, VtermScreen& vt) {
   std::string out;
-  r.frame(s, out);
+  r.frame(s, s.take_bells(), out);
   EXPECT_EQ(stray(out), "");
   vt.feed(out);
   return out;
@@ -450,7 +410,7 @@ std::u32string notice_line(int cols) {
       const Cell c = vt.cell(col, row);
       if (c.ch != U' ' || c.bg != -1)
         return ::testing::AssertionFailure()
-               << "not blank at " << col << "," << row << ": " << show(c) << "\n"
+               << "not blank at " << col << "," << row << ": " << testkit::describe(c) << "\n"
                << vt.dump();
     }
   }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "tests/script_host.h"
+#include "testkit/script_host.h"
 
 namespace {
 

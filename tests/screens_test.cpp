@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "screens/azar.h"
-#include "tests/golden.h"
-#include "tests/script_host.h"
-#include "verbs/verbos.h"
+#include "screens/chance.h"
+#include "testkit/golden.h"
+#include "testkit/script_host.h"
+#include "verbs/levels.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ int verb_index(const char* infinitive) {
 struct DrillTest : testing::Test {
   Fresh f;
   void load(int level, long clock) {
-    azar::set_clock(fixed_clock);
+    chance::set_clock(fixed_clock);
     void (*loaders[])() = {verbos1, verbos2, verbos3, verbos4};
     std::strcpy(nivel, etiquetas[level - 1]);
     loaders[level - 1]();
@@ -461,10 +461,10 @@ TEST(Draw, VerbsAndColumnsAreUniformOverEverySeed) {
   std::map<std::pair<int, int>, long> pairs;  // (verb, column)
   long draws = 0;
   for (long seed = 0; seed < 65536; ++seed) {
-    azar::srand(static_cast<uint16_t>(seed));
+    chance::srand(static_cast<uint16_t>(seed));
     for (int i = 0; i < 10; ++i) {
-      int32_t v = (verbs * azar::rand()) / 32768;
-      int32_t c = (4 * azar::rand()) / 32768;
+      int32_t v = (verbs * chance::rand()) / 32768;
+      int32_t c = (4 * chance::rand()) / 32768;
       ASSERT_GE(v, 0);
       ASSERT_LT(v, verbs);
       ++per_verb[v];
@@ -489,13 +489,13 @@ TEST(Draw, VerbsAndColumnsAreUniformOverEverySeed) {
 }
 
 TEST(Generator, RangeAndRepeatability) {
-  azar::srand(1);
+  chance::srand(1);
   const int first[] = {16838, 5758, 10113, 17515};
-  for (int want : first) EXPECT_EQ(azar::rand(), want);
+  for (int want : first) EXPECT_EQ(chance::rand(), want);
   int lo = 32767, hi = 0;
-  azar::srand(65535);
+  chance::srand(65535);
   for (int i = 0; i < 200000; ++i) {
-    int r = azar::rand();
+    int r = chance::rand();
     lo = std::min(lo, r);
     hi = std::max(hi, r);
   }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/pty_session.h"
-#include "tests/vterm_screen.h"
+#include "testkit/pty_session.h"
+#include "testkit/vterm_screen.h"
 
 namespace testkit {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "verbs/verbos.h"
+#include "verbs/levels.h"
 
 namespace {
 

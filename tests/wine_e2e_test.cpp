@@ -22,11 +22,11 @@
 
 #include "console/cp437.h"
 #include "control/programa.h"
-#include "screens/azar.h"
-#include "tests/pty_helpers.h"
-#include "tests/pty_session.h"
-#include "tests/script_host.h"
-#include "tests/vterm_screen.h"
+#include "screens/chance.h"
+#include "testkit/pty_helpers.h"
+#include "testkit/pty_session.h"
+#include "testkit/script_host.h"
+#include "testkit/vterm_screen.h"
 
 namespace testkit {
 namespace {
@@ -35,65 +35,16 @@ namespace {
 constexpr int kStartMs = 60000;
 constexpr int kStepMs = 10000;
 
-// The terminal shows `model` at its top left, blanks beyond it, the cursor
-// visible where the model has it. A blinking character may be in its hidden
-// phase. Light grey and black may come as the terminal's default colours;
-// cells in attribute 7 are compared by character alone (see the top).
-testing::AssertionResult wine_shows(const VtermScreen& term, const pc::Screen& model) {
-  if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
-    return testing::AssertionFailure() << "terminal smaller than the screen";
-  int wrong = 0;
-  std::string list;
-  for (int row = 1; row <= term.rows(); ++row) {
-    for (int col = 1; col <= term.cols(); ++col) {
-      const Cell got = term.cell(col, row);
-      const bool inside = row <= pc::Screen::kRows && col <= model.cols;
-      const uint8_t ch = inside ? model.ch[row - 1][col - 1] : ' ';
-      const uint8_t attr = inside ? model.attr[row - 1][col - 1] : 0x07;
-      const char32_t want_ch = is_blank(ch) ? U' ' : pc::cp437_to_unicode(ch);
-      const int fg = got.fg < 0 ? 7 : got.fg, bg = got.bg < 0 ? 0 : got.bg;
-      bool right = got.ch == want_ch || ((attr & 0x80) && got.ch == U' ');
-      if (attr != 0x07) right = right && bg == ((attr >> 4) & 7);
-      if (attr != 0x07 && got.ch != U' ') right = right && fg == (attr & 15);
-      right = right && !got.blink;  // the program blinks by itself
-      if (right) continue;
-      if (++wrong <= 8)
-        list += "  (" + std::to_string(col) + "," + std::to_string(row) + "): want " +
-                describe(Cell{want_ch, attr & 15, (attr >> 4) & 7, false, false}) + ", got " +
-                describe(got) + "\n";
-    }
-  }
-  if (term.cursor_col() != model.x || term.cursor_row() != model.y || !term.cursor_visible()) {
-    ++wrong;
-    list += "  cursor at (" + std::to_string(term.cursor_col()) + "," +
-            std::to_string(term.cursor_row()) + (term.cursor_visible() ? "" : ", hidden") +
-            "), want (" + std::to_string(model.x) + "," + std::to_string(model.y) + ")\n";
-  }
-  if (wrong == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << wrong << " differences from the model:\n"
-                                     << list << term.dump();
-}
-
 testing::AssertionResult wine_comes_to_show(PtySession& p, const pc::Screen& model,
                                             int timeout_ms = kStepMs) {
-  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(wine_shows(s, model)); },
-               timeout_ms);
-  return wine_shows(p.screen(), model);
+  return comes_to_show(p, model, Tolerance::kWine, timeout_ms);
 }
 
 // A drill seeds itself from the clock: the model is tried with every second
 // from `since` (read before the key that started the drill) to now.
 testing::AssertionResult wine_comes_to_show_drill(PtySession& p, std::string_view codes,
                                                   long since) {
-  testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
-  p.wait_until(
-      [&](const VtermScreen& s) {
-        for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t)
-          if ((last = wine_shows(s, model_after(codes, t)))) return true;
-        return false;
-      },
-      kStepMs);
-  return last;
+  return comes_to_show_drill(p, codes, since, nullptr, Tolerance::kWine, kStepMs);
 }
 
 // The window as the ending leaves it: blank, the cursor at the top left;

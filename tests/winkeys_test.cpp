@@ -1,7 +1,7 @@
 // The Windows console layer's pure parts: key events into PC key codes, and
 // the screen model into console cells. The events are those real Windows
 // produces, layouts and dead keys included, which no emulator can type.
-#include "console/winkeys.h"
+#include "console/windows/winkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/wincells.h"
+#include "console/windows/wincells.h"
 
 namespace {
 
@@ -230,14 +230,15 @@ TEST(WinCells, CharacterAndColoursOfACell) {
 }
 
 TEST(WinCells, BlinksNearThePcRate) {
-  // One period is two phases; the PC blinks at about 1.9 Hz.
-  const int64_t period = 2 * pc::kBlinkToggleMs;
-  EXPECT_GE(period, 500);
-  EXPECT_LE(period, 560);
+  // One period is two phases; the VGA text modes blink at about 2.2 Hz,
+  // 16 frames on and 16 off at 70 frames a second.
+  const int64_t period = 2 * pc::kBlinkPhaseMs;
+  EXPECT_GE(period, 440);
+  EXPECT_LE(period, 480);
   for (int64_t t : {0L, 1000L, 123456L}) {
     const int64_t next = pc::next_blink_toggle(t);
     EXPECT_GT(next, t);
-    EXPECT_LE(next - t, pc::kBlinkToggleMs);
+    EXPECT_LE(next - t, pc::kBlinkPhaseMs);
     EXPECT_EQ(pc::blink_shown(next - 1), pc::blink_shown(t)) << t;
     EXPECT_NE(pc::blink_shown(next), pc::blink_shown(t)) << t;
   }

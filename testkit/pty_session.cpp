@@ -1,4 +1,4 @@
-#include "tests/pty_session.h"
+#include "testkit/pty_session.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tests/vterm_screen.h"
+#include "testkit/vterm_screen.h"
 
 #include <vterm.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/wincells.h"
+#include "console/windows/wincells.h"
 
 namespace pc {
 
@@ -20,7 +20,7 @@ class WindowsConsole : public Host {
   ~WindowsConsole() override;
 
   uint8_t wait_key(Screen& screen) override;
-  [[noreturn]] void quit(Screen& screen, int status) override;
+  [[noreturn]] void quit(int status) override;
 
  private:
   // The console window's place in its screen buffer.

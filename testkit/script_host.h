@@ -10,8 +10,8 @@
 
 #include "console/console.h"
 #include "console/host.h"
-#include "screens/azar.h"
-#include "verbs/verbos.h"
+#include "screens/chance.h"
+#include "verbs/levels.h"
 
 namespace testkit {
 
@@ -37,7 +37,7 @@ class ScriptHost : public pc::Host {
     keys_.pop_front();
     return k;
   }
-  [[noreturn]] void quit(pc::Screen&, int status) override { throw Ended{status}; }
+  [[noreturn]] void quit(int status) override { throw Ended{status}; }
 
   size_t pending() const { return keys_.size(); }
   int waits = 0;
@@ -46,22 +46,28 @@ class ScriptHost : public pc::Host {
   std::deque<uint8_t> keys_;
 };
 
+// The program as at its start: a blank model, no level loaded, the real
+// clock. The one way every test, fuzz target and benchmark starts afresh.
+inline void reset_program() {
+  pc::reset_screen();
+  for (auto& cell : ingles) cell = nullptr;
+  filas = 0;
+  nivel[0] = 0;
+  chance::set_clock(nullptr);
+}
+
 // A fresh program state: blank model, no level loaded, scripted keys.
 struct Fresh {
   ScriptHost host;
   Fresh() { reset(); }
   void reset() {
     host = ScriptHost();
-    pc::reset_screen();
+    reset_program();
     pc::set_host(&host);
-    for (auto& cell : ingles) cell = nullptr;
-    filas = 0;
-    nivel[0] = 0;
-    azar::set_clock(nullptr);
   }
   ~Fresh() {
     pc::set_host(nullptr);
-    azar::set_clock(nullptr);
+    chance::set_clock(nullptr);
   }
   pc::Screen& screen() { return pc::screen(); }
 };

@@ -5,7 +5,7 @@
 // tcsetattr(), never waits for a terminal that stopped reading, and uses
 // TCSANOW so that neither type-ahead is thrown away nor a dead terminal
 // blocks the exit.
-#include "console/posix_terminal.h"
+#include "console/terminal/posix_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -80,7 +80,7 @@ void on_signal(int sig) {
 
 // A crash still leaves the terminal usable, then dies as it would have.
 void on_crash(int sig) {
-  write_briefly(Renderer::ending());
+  write_briefly(Renderer::kEnding);
   restore();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -189,7 +189,7 @@ void PosixTerminal::handle_signals() {
 }
 
 void PosixTerminal::fail(int status) {
-  write_briefly(Renderer::ending());
+  write_briefly(Renderer::kEnding);
   restore();
   _exit(status);
 }
@@ -263,15 +263,15 @@ uint8_t PosixTerminal::wait_key(Screen& screen) {
   // costs no output; the screen goes out in one write when we must wait.
   while (next_ >= codes_.size()) {
     out_.clear();
-    renderer_.frame(screen, out_);
+    renderer_.frame(screen, screen.take_bells(), out_);
     if (!out_.empty()) send(out_);
     read_some();
   }
   return next_code();
 }
 
-void PosixTerminal::quit(Screen&, int status) {
-  send(Renderer::ending());
+void PosixTerminal::quit(int status) {
+  send(Renderer::kEnding);
   restore();
   if (own_out_fd) close(out_fd);
   _exit(status);

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "screens/azar.h"
+#include "screens/chance.h"
 #include "screens/screens.h"
-#include "verbs/verbos.h"
+#include "verbs/levels.h"
 
 using pc::cprintf;
 using pc::gotoxy;
@@ -30,13 +30,13 @@ void verbos() {
   gotoxy(1, 1);
   cprintf("INFINITIVE          SIMPLE PAST         PAST PARTICIPLE     MEANING             ");
 
-  azar::srand(static_cast<uint16_t>(azar::time() & 0xFFFF));
+  chance::srand(static_cast<uint16_t>(chance::time() & 0xFFFF));
 
   for (i = 0; i < 10; i++) {
     // 32-bit products and truncated quotients: each form column takes
     // exactly a quarter of the generator's values.
-    int32_t verb = (static_cast<int32_t>(filas) * azar::rand()) / 32768;
-    int32_t shown = (4 * azar::rand()) / 32768;
+    int32_t verb = (static_cast<int32_t>(filas) * chance::rand()) / 32768;
+    int32_t shown = (4 * chance::rand()) / 32768;
     j = static_cast<int16_t>(4 * verb + shown);
     const int16_t first = static_cast<int16_t>(j - j % 4);
 

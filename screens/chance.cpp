@@ -1,8 +1,8 @@
-#include "screens/azar.h"
+#include "screens/chance.h"
 
 #include <ctime>
 
-namespace azar {
+namespace chance {
 
 namespace {
 
@@ -24,4 +24,4 @@ long time() { return clock_fn ? clock_fn() : static_cast<long>(std::time(nullptr
 
 void set_clock(long (*clock)()) { clock_fn = clock; }
 
-}  // namespace azar
+}  // namespace chance

@@ -1,8 +1,6 @@
-#include "console/keys.h"
+#include "console/terminal/key_decoder.h"
 
-#include <iterator>
-
-#include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace pc {
 
@@ -14,30 +12,28 @@ constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 constexpr int kMeta = 8;
 
-// A key as the PC reports it. An extended key gives 0 and then the code of
-// the column its modifiers pick; the PC has no code for other combinations,
-// so they fall to the nearest column. A plain key gives its one code whatever
-// the modifiers.
+// What a form stands for: an extended key, whose second code its modifiers
+// pick, or a plain key that gives its one code whatever the modifiers.
 struct Key {
-  uint8_t plain, shift, ctrl, alt;
-  bool extended = true;
+  bool extended;
+  NamedKey named;
+  uint8_t byte;
 };
 
 constexpr Key Char(char c) {
-  auto b = static_cast<uint8_t>(c);
-  return {b, b, b, b, false};
+  return {false, NamedKey::kF1, static_cast<uint8_t>(c)};
 }
 
-// The PC BIOS second codes.
-constexpr Key kF1{59, 84, 94, 104}, kF2{60, 85, 95, 105}, kF3{61, 86, 96, 106},
-    kF4{62, 87, 97, 107}, kF5{63, 88, 98, 108}, kF6{64, 89, 99, 109}, kF7{65, 90, 100, 110},
-    kF8{66, 91, 101, 111}, kF9{67, 92, 102, 112}, kF10{68, 93, 103, 113}, kF11{133, 135, 137, 139},
-    kF12{134, 136, 138, 140};
-constexpr Key kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
-    kRight{77, 77, 116, 157};
-constexpr Key kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159}, kPgUp{73, 73, 132, 153},
-    kPgDn{81, 81, 118, 161}, kInsert{82, 82, 146, 162}, kDelete{83, 83, 147, 163};
-constexpr Key kShiftTab{15, 15, 15, 15};
+constexpr Key kF1{true, NamedKey::kF1, 0}, kF2{true, NamedKey::kF2, 0}, kF3{true, NamedKey::kF3, 0},
+    kF4{true, NamedKey::kF4, 0}, kF5{true, NamedKey::kF5, 0}, kF6{true, NamedKey::kF6, 0},
+    kF7{true, NamedKey::kF7, 0}, kF8{true, NamedKey::kF8, 0}, kF9{true, NamedKey::kF9, 0},
+    kF10{true, NamedKey::kF10, 0}, kF11{true, NamedKey::kF11, 0}, kF12{true, NamedKey::kF12, 0};
+constexpr Key kUp{true, NamedKey::kUp, 0}, kDown{true, NamedKey::kDown, 0},
+    kLeft{true, NamedKey::kLeft, 0}, kRight{true, NamedKey::kRight, 0};
+constexpr Key kHome{true, NamedKey::kHome, 0}, kEnd{true, NamedKey::kEnd, 0},
+    kPgUp{true, NamedKey::kPgUp, 0}, kPgDn{true, NamedKey::kPgDn, 0},
+    kInsert{true, NamedKey::kInsert, 0}, kDelete{true, NamedKey::kDelete, 0};
+constexpr Key kShiftTab{true, NamedKey::kShiftTab, 0};
 
 enum Intro { kCsi, kSs3, kLinux };
 
@@ -161,20 +157,16 @@ const Form* find_form(Intro intro, int number, uint8_t final_byte) {
   return nullptr;
 }
 
-uint8_t column(const Key& k, bool shift, bool ctrl, bool alt) {
-  return ctrl ? k.ctrl : alt ? k.alt : shift ? k.shift : k.plain;
-}
-
 void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
   if (!form) return;
   const Key& k = form->key;
   mods |= form->mods;
   if (!k.extended) {
-    codes.push_back(k.plain);
+    codes.push_back(k.byte);
     return;
   }
   codes.push_back(0);
-  codes.push_back(column(k, mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
+  codes.push_back(extended_code(k.named, mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
@@ -183,33 +175,6 @@ int modifier_bits(int param) {
   return param > 1 ? (param - 1) & 15 : 0;
 }
 
-}  // namespace
-
-// Letter scan codes run along the keyboard rows from Q, A and Z.
-int alt_scan_code(uint8_t b) {
-  if (b >= '1' && b <= '9') return 120 + (b - '1');
-  if (b == '0') return 129;
-  if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
-  static constexpr struct {
-    const char* letters;
-    int first;
-  } kRows[] = {{"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
-  for (const auto& row : kRows)
-    for (int i = 0; row.letters[i]; ++i)
-      if (row.letters[i] == b) return row.first + i;
-  return -1;
-}
-
-uint8_t extended_code(NamedKey key, bool shift, bool ctrl, bool alt) {
-  // In the order of NamedKey.
-  static constexpr Key kNamed[] = {kF1,   kF2,  kF3,   kF4,   kF5,     kF6,     kF7,      kF8,
-                                   kF9,   kF10, kF11,  kF12,  kUp,     kDown,   kLeft,    kRight,
-                                   kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete, kShiftTab};
-  static_assert(std::size(kNamed) == static_cast<size_t>(NamedKey::kShiftTab) + 1);
-  return column(kNamed[static_cast<size_t>(key)], shift, ctrl, alt);
-}
-
-namespace {
 
 void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
   codes.push_back(0);
@@ -477,10 +442,8 @@ void KeyDecoder::finish_utf8(std::vector<uint8_t>& codes) {
     ch = (ch << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
   // Overlong forms and surrogates are not characters.
   if (ch < kMin[need_] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
-  // Only the code page's upper half: the glyphs it shows for control bytes
-  // (a typed ♪ is 13) would otherwise act as Enter, Backspace or Escape.
-  int b = cp437_from_unicode(ch);
-  if (b >= 0x80) codes.push_back(static_cast<uint8_t>(b));
+  const int b = typed_byte(ch);
+  if (b >= 0) codes.push_back(static_cast<uint8_t>(b));
 }
 
 }  // namespace pc

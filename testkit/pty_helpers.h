@@ -12,12 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/cells.h"
 #include "console/cp437.h"
 #include "control/programa.h"
-#include "screens/azar.h"
-#include "tests/pty_session.h"
-#include "tests/script_host.h"
-#include "tests/vterm_screen.h"
+#include "screens/chance.h"
+#include "testkit/pty_session.h"
+#include "testkit/script_host.h"
+#include "testkit/vterm_screen.h"
 
 namespace testkit {
 
@@ -37,7 +38,7 @@ inline long model_clock() {
 inline pc::Screen model_after(std::string_view codes, long seconds = 0) {
   Fresh f;
   model_seconds = seconds;
-  azar::set_clock(model_clock);
+  chance::set_clock(model_clock);
   f.host.type(codes);
   try {
     programa();
@@ -48,29 +49,53 @@ inline pc::Screen model_after(std::string_view codes, long seconds = 0) {
 
 // ---- Comparing the terminal with the model -------------------------------
 
-inline bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
-}
+using pc::is_blank;
 
 inline std::string describe(const Cell& c) {
   return "'" + u32_to_utf8(std::u32string(1, c.ch)) + "' " + std::to_string(c.fg) + "/" +
          std::to_string(c.bg) + (c.blink ? " blink" : "") + (c.bold ? " bold" : "");
 }
 
+// How closely a terminal must show the model.
+enum class Tolerance {
+  // Every cell exactly: the POSIX host.
+  kExact,
+  // What Wine's console makes of the Windows host's cells: it writes
+  // attribute 7 (light grey on black) as the terminal's default colours
+  // and may leave the previous background after a coloured cell, so those
+  // cells are compared by character alone; the program blinks by itself,
+  // so a blinking character may be in its hidden phase and never carries
+  // the blink attribute.
+  kWine,
+};
+
 // The terminal shows `model`: the same characters in the same colours and
 // blink, blanks compared by their background alone (that is all a blank
 // shows), every cell beyond the model blank in the terminal's own colours,
 // and the cursor visible where the model has it.
-inline testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model) {
+inline testing::AssertionResult shows(const VtermScreen& term, const pc::Screen& model,
+                                      Tolerance tolerance = Tolerance::kExact) {
   if (term.cols() < model.cols || term.rows() < pc::Screen::kRows)
     return testing::AssertionFailure() << "terminal smaller than the screen";
+  const bool wine = tolerance == Tolerance::kWine;
   int wrong = 0;
   std::string list;
   for (int row = 1; row <= term.rows(); ++row) {
     for (int col = 1; col <= term.cols(); ++col) {
       const Cell got = term.cell(col, row);
+      const bool inside = row <= pc::Screen::kRows && col <= model.cols;
       std::string want;
-      if (row <= pc::Screen::kRows && col <= model.cols) {
+      if (wine) {
+        const uint8_t ch = inside ? model.ch[row - 1][col - 1] : ' ';
+        const uint8_t attr = inside ? model.attr[row - 1][col - 1] : 0x07;
+        const char32_t want_ch = is_blank(ch) ? U' ' : pc::cp437_to_unicode(ch);
+        const int fg = got.fg < 0 ? 7 : got.fg, bg = got.bg < 0 ? 0 : got.bg;
+        bool right = got.ch == want_ch || ((attr & 0x80) && got.ch == U' ');
+        if (attr != 0x07) right = right && bg == ((attr >> 4) & 7);
+        if (attr != 0x07 && got.ch != U' ') right = right && fg == (attr & 15);
+        right = right && !got.blink;
+        if (!right) want = describe(Cell{want_ch, attr & 15, (attr >> 4) & 7, false, false});
+      } else if (inside) {
         const uint8_t ch = model.ch[row - 1][col - 1], attr = model.attr[row - 1][col - 1];
         const int fg = attr & 15, bg = (attr >> 4) & 7;
         const bool blink = (attr & 128) != 0;
@@ -102,27 +127,34 @@ inline testing::AssertionResult shows(const VtermScreen& term, const pc::Screen&
 
 // Output comes when it comes: wait (only long enough to catch a hang) for the
 // terminal to show the model, then say how it differs.
-inline testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model) {
-  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model)); });
-  return shows(p.screen(), model);
+inline testing::AssertionResult comes_to_show(PtySession& p, const pc::Screen& model,
+                                              Tolerance tolerance = Tolerance::kExact,
+                                              int timeout_ms = PtySession::kDefaultWaitMs) {
+  p.wait_until([&](const VtermScreen& s) { return static_cast<bool>(shows(s, model, tolerance)); },
+               timeout_ms);
+  return shows(p.screen(), model, tolerance);
 }
 
 // A drill seeds itself from the clock, which the test cannot set for the
 // program, so the model is tried with every second from `since` (read before
 // the key that started the drill) to now. `seed` gets the second that fits.
 inline testing::AssertionResult comes_to_show_drill(PtySession& p, std::string_view codes,
-                                                    long since, long* seed = nullptr) {
+                                                    long since, long* seed = nullptr,
+                                                    Tolerance tolerance = Tolerance::kExact,
+                                                    int timeout_ms = PtySession::kDefaultWaitMs) {
   testing::AssertionResult last = testing::AssertionFailure() << "no second tried";
-  p.wait_until([&](const VtermScreen& s) {
-    for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t) {
-      last = shows(s, model_after(codes, t));
-      if (last) {
-        if (seed) *seed = t;
-        return true;
-      }
-    }
-    return false;
-  });
+  p.wait_until(
+      [&](const VtermScreen& s) {
+        for (long t = since; t <= static_cast<long>(std::time(nullptr)); ++t) {
+          last = shows(s, model_after(codes, t), tolerance);
+          if (last) {
+            if (seed) *seed = t;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
   return last;
 }
 

@@ -9,7 +9,7 @@
 // Texts are code page 437; 0xA4 is "ñ". The literal is split after it, as in
 // "so\xA4" "ar", because a hex escape would swallow the "a" that follows.
 
-#include "verbs/verbos.h"
+#include "verbs/levels.h"
 
 const char* ingles[200];
 int16_t filas;

@@ -7,7 +7,7 @@
 // Every change made to the console is undone by restore(), which is safe to
 // run more than once, from the thread the system starts for a close or
 // logoff event, and from a crash.
-#include "console/windows_console.h"
+#include "console/windows/windows_console.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -17,7 +17,8 @@
 
 #include <algorithm>
 
-#include "console/winkeys.h"
+#include "console/cells.h"
+#include "console/windows/winkeys.h"
 
 namespace pc {
 
@@ -228,11 +229,10 @@ void WindowsConsole::draw(Screen& s) {
   cols_ = s.cols;
   SetConsoleCursorPosition(
       out, COORD{static_cast<SHORT>(w.left + cursor_col), static_cast<SHORT>(w.top + cursor_row)});
-  if (s.bells > 0) {
+  if (s.take_bells() > 0) {
     DWORD written;
     WriteConsoleW(out, L"\a", 1, &written, nullptr);
   }
-  s.bells = 0;
 }
 
 void WindowsConsole::redraw_blinking(const Screen& s) {
@@ -275,7 +275,7 @@ uint8_t WindowsConsole::wait_key(Screen& s) {
   return code;
 }
 
-void WindowsConsole::quit(Screen&, int status) {
+void WindowsConsole::quit(int status) {
   end(status);
 }
 

@@ -8,24 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_keys.h"
+
 namespace pc {
-
-// The keys that the PC reports as 0 and a second code, for hosts that see
-// keys rather than the bytes a terminal sends.
-enum class NamedKey {
-  // clang-format off
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete, kShiftTab
-  // clang-format on
-};
-
-// The second code of `key` with these modifiers held: Ctrl's column before
-// Alt's before Shift's, as the PC has no code for their combinations.
-uint8_t extended_code(NamedKey key, bool shift, bool ctrl, bool alt);
-
-// The PC scan code that Alt with a letter (either case) or digit gives as
-// its second code, or -1.
-int alt_scan_code(uint8_t byte);
 
 class KeyDecoder {
  public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/keys.h"
-#include "console/render.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/render.h"
 
 namespace pc {
 
@@ -18,14 +18,11 @@ class PosixTerminal : public Host {
   ~PosixTerminal() override;
 
   uint8_t wait_key(Screen& screen) override;
-  [[noreturn]] void quit(Screen& screen, int status) override;
-
-  // The next raw key code, without showing any screen; for the key viewer.
-  uint8_t next_code();
-  // Sends text straight to the terminal; for the key viewer.
-  void send(const std::string& bytes);
+  [[noreturn]] void quit(int status) override;
 
  private:
+  uint8_t next_code();
+  void send(const std::string& bytes);
   void set_raw();
   void check_output_mode();
   void update_size();

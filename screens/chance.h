@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace azar {
+namespace chance {
 
 void srand(uint16_t seed);
 int rand();  // 0 to 32767, all equally likely over the generator's period
@@ -12,4 +12,4 @@ int rand();  // 0 to 32767, all equally likely over the generator's period
 long time();  // calendar time in whole seconds
 void set_clock(long (*clock)());  // nullptr: the real clock again
 
-}  // namespace azar
+}  // namespace chance

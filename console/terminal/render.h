@@ -58,12 +58,13 @@ class Renderer {
   }
 
   // Appends the bytes that bring the terminal from what it showed after the
-  // last frame to `screen`, cursor included; sounds the bells written since.
-  void frame(Screen& screen, std::string& out);
+  // last frame to `screen`, cursor included, and one bell if `bells` is more
+  // than none.
+  void frame(const Screen& screen, int bells, std::string& out);
 
   // The terminal as the program leaves it: attributes reset, all cleared,
-  // cursor at the top left and visible.
-  static const char* ending() { return "\x1b[0m\x1b[H\x1b[2J\x1b[?25h"; }
+  // cursor at the top left and visible. The notice starts from it too.
+  static constexpr const char* kEnding = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
  private:
   static constexpr int kUnknown = -1;

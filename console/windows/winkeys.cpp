@@ -1,9 +1,8 @@
-#include "console/winkeys.h"
+#include "console/windows/winkeys.h"
 
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/pc_keys.h"
 
 namespace pc {
 
@@ -53,16 +52,6 @@ std::optional<NamedKey> named_key(uint16_t vk, bool shift) {
   }
 }
 
-// The code page 437 byte of a typed character, or -1. Only the code page's
-// upper half stands for itself above ASCII: the glyphs it shows for control
-// bytes (a ♪ is 13) would otherwise act as Enter, Backspace or Escape.
-int char_code(char16_t ch) {
-  if (ch < 0x80) return ch;
-  if (ch >= 0xD800 && ch <= 0xDFFF) return -1;  // half of a character the code page lacks
-  const int b = cp437_from_unicode(ch);
-  return b >= 0x80 ? b : -1;
-}
-
 }  // namespace
 
 void win_key_codes(const WinKeyEvent& e, std::vector<uint8_t>& codes) {
@@ -90,8 +79,8 @@ void win_key_codes(const WinKeyEvent& e, std::vector<uint8_t>& codes) {
   } else if (e.vk == kBack) {
     // Ctrl+Backspace makes 127; it erases all the same, as on a terminal.
     code[n++] = 8;
-  } else if (e.ch != 0 && char_code(e.ch) >= 0) {
-    code[n++] = static_cast<uint8_t>(char_code(e.ch));
+  } else if (e.ch != 0 && typed_byte(e.ch) >= 0) {
+    code[n++] = static_cast<uint8_t>(typed_byte(e.ch));
   }
   const int times = e.repeat > 0 ? e.repeat : 1;
   for (int i = 0; i < times && n > 0; ++i) codes.insert(codes.end(), code, code + n);

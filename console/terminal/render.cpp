@@ -1,8 +1,10 @@
-#include "console/render.h"
+#include "console/terminal/render.h"
 
 #include <string_view>
 
+#include "console/cells.h"
 #include "console/cp437.h"
+#include "console/notice.h"
 
 namespace pc {
 
@@ -17,10 +19,6 @@ constexpr const char* kRgbOf[16] = {"0;0;0",     "0;0;170",    "0;170;0",    "0;
                                     "255;85;85", "255;85;255", "255;255;85", "255;255;255"};
 
 constexpr int kBrown = 6;
-
-bool is_blank(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
-}
 
 // What a cell looks like: a blank shows only its background, so two blanks
 // with the same background look the same whatever their foreground or blink.
@@ -58,7 +56,7 @@ bool Renderer::fits(const Screen& s) const {
   return term_cols_ >= s.cols && term_rows_ >= Screen::kRows;
 }
 
-void Renderer::frame(Screen& s, std::string& out) {
+void Renderer::frame(const Screen& s, int bells, std::string& out) {
   if (!fits(s)) {
     notice(s, out);
   } else {
@@ -89,8 +87,7 @@ void Renderer::frame(Screen& s, std::string& out) {
       move(s.x, s.y, out);
     }
   }
-  if (s.bells > 0) out += '\a';
-  s.bells = 0;
+  if (bells > 0) out += '\a';
 }
 
 void Renderer::notice(const Screen& s, std::string& out) {
@@ -101,11 +98,9 @@ void Renderer::notice(const Screen& s, std::string& out) {
   full_ = false;
   noticed_ = true;
   cols_ = s.cols;
-  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+  out += kEnding;
   cursor_visible_ = true;
-  out += "Ventana peque\u00f1a: ampl\u00edela a ";
-  number(out, s.cols);
-  out += " x 25";
+  for (char b : notice_text(s.cols)) append_cp437_utf8(out, static_cast<uint8_t>(b));
   fg_ = bg_ = kUnknown;
   blink_ = 0;
   cur_col_ = cur_row_ = kUnknown;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/vterm_screen.h"
+#include "testkit/vterm_screen.h"
 
 namespace testkit {
 
@@ -81,9 +81,13 @@ class PtySession {
   void close_stdin();
 
   // Read output until `pred` holds on the screen, or the time-out passes.
-  bool wait_until(const std::function<bool(const VtermScreen&)>& pred, int timeout_ms = 3000);
+  // Long enough to catch a hang, never a measure of speed.
+  static constexpr int kDefaultWaitMs = 3000;
+
+  bool wait_until(const std::function<bool(const VtermScreen&)>& pred,
+                  int timeout_ms = kDefaultWaitMs);
   // `utf8` shown from column `col` of `row` (1-based).
-  bool wait_text(int col, int row, std::string_view utf8, int timeout_ms = 3000);
+  bool wait_text(int col, int row, std::string_view utf8, int timeout_ms = kDefaultWaitMs);
   // Read output until none has come for `quiet_ms` (at most a few seconds).
   void settle(int quiet_ms = 100);
 
@@ -100,7 +104,7 @@ class PtySession {
   // Hangs the terminal up, as closing a terminal window does.
   void close_master();
   // The raw waitpid status once the child has ended; output is read meanwhile.
-  std::optional<int> wait_exit(int timeout_ms = 3000);
+  std::optional<int> wait_exit(int timeout_ms = kDefaultWaitMs);
   // The pty's current modes, as the child last set them.
   termios termios_now() const;
 
