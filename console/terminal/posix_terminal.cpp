@@ -265,6 +265,10 @@ uint8_t PosixTerminal::wait_key(Screen& screen) {
     out_.clear();
     renderer_.frame(screen, screen.take_bells(), out_);
     if (!out_.empty()) send(out_);
+    // A resize or a continue handled while the frame was being written
+    // makes what it wrote out of date; draw again before waiting, or the
+    // terminal keeps the stale frame until the next key.
+    if (renderer_.repaint_pending()) continue;
     read_some();
   }
   return next_code();

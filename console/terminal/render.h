@@ -56,6 +56,8 @@ class Renderer {
     full_ = true;
     cursor_visible_ = false;  // someone else may have hidden it meanwhile
   }
+  // Whether the next frame repaints all, as it must after repaint().
+  bool repaint_pending() const { return full_; }
 
   // Appends the bytes that bring the terminal from what it showed after the
   // last frame to `screen`, cursor included, and one bell if `bells` is more
