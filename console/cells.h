@@ -10,11 +10,15 @@
 namespace pc {
 
 // A blank shows only its background, so its foreground and blink never show.
-constexpr bool is_blank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+constexpr bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
 
 // Whether the cell looks different in the two blink phases: it blinks and
 // shows a character.
-constexpr bool blinks(uint8_t ch, uint8_t attr) { return (attr & 0x80) && !is_blank(ch); }
+constexpr bool blinks(uint8_t ch, uint8_t attr) {
+  return (attr & 0x80) && !is_blank(ch);
+}
 
 // A rectangle of cells, 0-based and inclusive; empty when right < left.
 struct CellBox {

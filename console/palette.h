@@ -12,8 +12,14 @@ inline constexpr uint32_t kPalette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-inline constexpr int red_of(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
-inline constexpr int green_of(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
-inline constexpr int blue_of(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+inline constexpr int red_of(uint32_t rgb) {
+  return static_cast<int>((rgb >> 16) & 0xFF);
+}
+inline constexpr int green_of(uint32_t rgb) {
+  return static_cast<int>((rgb >> 8) & 0xFF);
+}
+inline constexpr int blue_of(uint32_t rgb) {
+  return static_cast<int>(rgb & 0xFF);
+}
 
 }  // namespace pc

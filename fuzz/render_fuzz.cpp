@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/render.h"
 #include "console/screen.h"
+#include "console/terminal/render.h"
 #include "testkit/vterm_screen.h"
 
 namespace {

@@ -11,7 +11,9 @@ int main() {
   static pc::PosixTerminal terminal;
   pc::set_host(&terminal);
   pc::textmode(3);
-  pc::cprintf("Pulse teclas para ver sus c\xA2" "digos; F10 termina.\r\n");
+  pc::cprintf(
+      "Pulse teclas para ver sus c\xA2"
+      "digos; F10 termina.\r\n");
   pc::cprintf("Press keys to see their codes; F10 ends.\r\n\r\n");
   for (;;) {
     const int code = pc::getch();

@@ -175,7 +175,6 @@ int modifier_bits(int param) {
   return param > 1 ? (param - 1) & 15 : 0;
 }
 
-
 void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
   codes.push_back(0);
   codes.push_back(static_cast<uint8_t>(alt_scan_code(b)));
