@@ -2,8 +2,10 @@
 //
 // The only file that names a host: each platform's build picks its own.
 #include "console/console.h"
-#ifdef _WIN32
+#if defined(_WIN32)
 #include "console/windows/windows_console.h"
+#elif defined(__EMSCRIPTEN__)
+#include "console/web/web_host.h"
 #else
 #include "console/terminal/posix_terminal.h"
 #endif
@@ -12,8 +14,10 @@
 int main() {
   // Static, so that it is never destroyed while the program still runs; the
   // program ends only through the console, which restores the terminal.
-#ifdef _WIN32
+#if defined(_WIN32)
   static pc::WindowsConsole host;
+#elif defined(__EMSCRIPTEN__)
+  static pc::WebHost host;
 #else
   static pc::PosixTerminal host;
 #endif
