@@ -1,0 +1,158 @@
+// The cell model drawn as the VGA draws its text modes: 9x16 pixels a cell
+// (18x16 in 40 columns), the 16 colours, blinking characters and the
+// underline cursor, into a 720x400 picture that is then scaled by whole
+// device pixels onto the page's canvas.
+(function (exports) {
+  'use strict';
+
+  const ROWS = 25;
+  const WIDTH = 720;
+  const HEIGHT = 400;
+  const GLYPH_ROWS = 16;
+  const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
+  const CURSOR_LAST = 14;
+
+  function decodeFont(base64) {
+    if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  // Nine columns of a glyph row as bits, the leftmost in bit 8. The VGA
+  // repeats the eighth column into the ninth for the line-drawing
+  // characters only, so that frames join and letters keep their gap.
+  function glyphRow9(font, byte, row) {
+    const bits = font[byte * GLYPH_ROWS + row];
+    return (bits << 1) | (byte >= 0xc0 && byte <= 0xdf ? bits & 1 : 0);
+  }
+
+  // Device pixels per font pixel, across and down: the pair whose picture,
+  // within the window, holds the largest 4:3 area; of equal ones, the
+  // nearer to 4:3. A window smaller than 720x400 gets a smooth reduction.
+  function pickScale(deviceWidth, deviceHeight) {
+    let best = null;
+    for (let sx = 1; WIDTH * sx <= deviceWidth; sx++) {
+      for (let sy = 1; HEIGHT * sy <= deviceHeight; sy++) {
+        const w = WIDTH * sx;
+        const h = HEIGHT * sy;
+        const area = Math.min(w, (h * 4) / 3) * Math.min(h, (w * 3) / 4);
+        const off = Math.abs(Math.log((w / h) * 0.75));
+        if (!best || area > best.area + 1e-6 || (Math.abs(area - best.area) <= 1e-6 && off < best.off))
+          best = { sx, sy, area, off };
+      }
+    }
+    if (best) return { sx: best.sx, sy: best.sy, width: WIDTH * best.sx, height: HEIGHT * best.sy, smooth: false };
+    const f = Math.max(0.05, Math.min(deviceWidth / WIDTH, deviceHeight / HEIGHT));
+    return { sx: f, sy: f, width: Math.max(1, Math.floor(WIDTH * f)), height: Math.max(1, Math.floor(HEIGHT * f)), smooth: true };
+  }
+
+  // Whether blinking characters, and the cursor, show at `now` (ms): the
+  // phases follow the clock alone, as the PC's frame counter does.
+  function phaseOn(now, phaseMs) { return Math.floor(now / phaseMs) % 2 === 0; }
+
+  class Renderer {
+    // `canvas` is the page's; `tables` what the program exports.
+    constructor(canvas, tables, font) {
+      this.canvas = canvas;
+      this.tables = tables;
+      this.font = font;
+      this.picture = canvas.ownerDocument.createElement('canvas');
+      this.picture.width = WIDTH;
+      this.picture.height = HEIGHT;
+      this.pictureContext = this.picture.getContext('2d');
+      this.image = this.pictureContext.createImageData(WIDTH, HEIGHT);
+      this.pixels = new Uint32Array(this.image.data.buffer);
+      // ImageData is RGBA in memory: a little-endian word is 0xAABBGGRR.
+      const little = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+      this.colours = tables.palette.map((rgb) => {
+        const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+        return (little ? (0xff000000 | (b << 16) | (g << 8) | r) : ((r << 24) | (g << 16) | (b << 8) | 0xff)) >>> 0;
+      });
+      this.looks = new Int32Array(ROWS * 80).fill(-1); // of each cell as last drawn
+      this.cols = 0;
+      this.scale = null;
+      this.frames = 0;
+    }
+
+    // Sizes the canvas for a window of `deviceWidth` x `deviceHeight`
+    // device pixels; returns the scale chosen.
+    resize(deviceWidth, deviceHeight) {
+      const scale = pickScale(deviceWidth, deviceHeight);
+      this.scale = scale;
+      this.canvas.width = scale.width;
+      this.canvas.height = scale.height;
+      this.context = this.canvas.getContext('2d', { alpha: false });
+      this.context.imageSmoothingEnabled = scale.smooth;
+      this.looks.fill(-1);
+      return scale;
+    }
+
+    // Draws what changed since the last frame at time `now`; returns whether
+    // any blinking character is on the screen, which needs its own timer.
+    paint(model, now, reducedMotion, cursorShown) {
+      if (!this.scale) this.resize(WIDTH, HEIGHT);
+      const blinkOn = reducedMotion || phaseOn(now, this.tables.blinkPhaseMs);
+      const cursorOn = cursorShown && phaseOn(now, this.tables.cursorPhaseMs);
+      const cols = model.cols;
+      if (cols !== this.cols) {
+        this.cols = cols;
+        this.looks.fill(-1);
+      }
+      const cursorCell = cursorOn && model.x >= 1 && model.x <= cols && model.y >= 1 && model.y <= ROWS
+        ? (model.y - 1) * 80 + (model.x - 1) : -1;
+      let anyBlink = false;
+      let top = ROWS, bottom = -1, left = cols, right = -1;
+      for (let r = 0; r < ROWS; r++) {
+        for (let c = 0; c < cols; c++) {
+          const i = r * 80 + c;
+          const a = model.attr[i];
+          if (a & 0x80) anyBlink = true;
+          const hidden = a & 0x80 && !blinkOn ? 1 : 0;
+          const look = model.ch[i] | (a << 8) | (hidden << 16) | ((i === cursorCell ? 1 : 0) << 17);
+          if (look === this.looks[i]) continue;
+          this.looks[i] = look;
+          this.drawCell(r, c, model.ch[i], a, hidden, i === cursorCell);
+          if (r < top) top = r;
+          if (r > bottom) bottom = r;
+          if (c < left) left = c;
+          if (c > right) right = c;
+        }
+      }
+      if (bottom >= 0) this.present(left, top, right, bottom);
+      return anyBlink && !reducedMotion;
+    }
+
+    drawCell(r, c, byte, a, hidden, cursor) {
+      const wide = this.cols === 40 ? 2 : 1;
+      const fg = this.colours[a & 15];
+      const bg = this.colours[(a >> 4) & 7];
+      const shown = hidden ? 0 : byte;
+      const px = this.pixels;
+      let at = r * GLYPH_ROWS * WIDTH + c * 9 * wide;
+      for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
+        const bits = cursor && row >= CURSOR_FIRST && row <= CURSOR_LAST ? 0x1ff : glyphRow9(this.font, shown, row);
+        let p = at;
+        for (let col = 8; col >= 0; col--) {
+          const colour = (bits >> col) & 1 ? fg : bg;
+          px[p++] = colour;
+          if (wide === 2) px[p++] = colour;
+        }
+      }
+    }
+
+    present(left, top, right, bottom) {
+      const cw = this.cols === 40 ? 18 : 9;
+      const x = left * cw, y = top * GLYPH_ROWS;
+      const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
+      this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
+      const s = this.scale;
+      if (s.smooth) this.context.drawImage(this.picture, 0, 0, s.width, s.height);
+      else this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
+      this.frames++;
+    }
+  }
+
+  Object.assign(exports, { Renderer, pickScale, glyphRow9, decodeFont, phaseOn, WIDTH, HEIGHT });
+})(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));

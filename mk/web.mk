@@ -1,0 +1,42 @@
+# ---- The web page -------------------------------------------------------------
+# `make web` builds the program with Debian's emscripten into one
+# self-contained page, build-web/verbos.html. `make web-test` passes the
+# page's tests: its script and the WebAssembly under node's test runner,
+# then the page in Debian's Chromium, Firefox and WebKit, from disk and from
+# a local server. `make web-bench` measures the page in headless Chromium
+# against the least a page could do. Each first installs what is missing.
+BUILD_WEB      ?= build-web
+WEB_PKGS       := cmake make emscripten nodejs unifont
+WEB_TEST_PKGS  := $(WEB_PKGS) npm chromium firefox-esr webkit2gtk-driver xvfb xauth
+# Debian's em++ links through node, which needs Debian's node modules.
+WEB_ENV        := NODE_PATH=/usr/share/nodejs
+# puppeteer-core drives the browsers installed here; nothing downloads one.
+WEB_NPM_ENV    := PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1
+
+.PHONY: web web-test web-bench web-node-test web-browser-test web-npm deps-web deps-web-test
+
+web: deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF
+	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
+	@ls -l $(BUILD_WEB)/verbos.html
+
+web-test: deps-web-test web
+	$(MAKE) web-node-test web-browser-test
+
+web-node-test:
+	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node --test tests/web/node/
+
+web-browser-test: web-npm
+	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node --test --test-concurrency=1 tests/web/browser/
+
+web-bench: deps-web-test web web-npm
+	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node bench/web/bench.js
+
+# The lock file pins every package; `npm ci` installs exactly those.
+web-npm:
+	cd tests/web && $(WEB_NPM_ENV) npm ci --no-audit --no-fund --ignore-scripts --prefer-offline
+
+deps-web:
+	@./tools/install-deps $(WEB_PKGS)
+deps-web-test:
+	@./tools/install-deps $(WEB_TEST_PKGS)

@@ -1,0 +1,117 @@
+// The program and the page's session together under node: the menu, a
+// whole drill, the key queue across the program's waits, the end and a
+// fresh start.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { keys, session: { Session }, createProgram } = require('../program.js');
+const { golden, picture } = require('../golden.js');
+const drill = require('../drill.js');
+
+const NAMED = { Enter: keys.CONTROL | 13, Backspace: keys.CONTROL | 8 };
+for (const [i, name] of keys.NAMED_KEYS.entries()) NAMED[name] = keys.NAMED | i;
+const eventsOf = (pieces) => pieces.flatMap((p) => (typeof p === 'string' ? keys.fromText(p) : [NAMED[p.key]]));
+
+// A session with a record of what the page would be told.
+function newSession() {
+  const seen = { shows: 0, ends: [], errors: [] };
+  const s = new Session(createProgram(), {
+    onShow: () => seen.shows++,
+    onEnd: (status) => seen.ends.push(status),
+    onError: (e) => seen.errors.push(e),
+  });
+  return { s, seen, screen: () => picture(s.model, s.tables.chars) };
+}
+
+// The drill seeds its chance from time(), which reads Date.now().
+async function withClock(ms, body) {
+  const real = Date.now;
+  Date.now = () => ms;
+  try {
+    return await body();
+  } finally {
+    Date.now = real;
+  }
+}
+
+test('the page starts at the menu', async () => {
+  const { s, seen, screen } = newSession();
+  await s.start();
+  assert.equal(screen(), golden('menu.golden'));
+  assert.equal(s.model.cols, 40);
+  assert.deepEqual([seen.ends, seen.errors], [[], []]);
+});
+
+test('a whole drill typed key by key ends on its golden screen', async () => {
+  const { s, seen, screen } = newSession();
+  await s.start();
+  await withClock(drill.CLOCK_MS, () => {
+    for (const e of eventsOf(drill.steps())) s.keys([e]);
+  });
+  assert.equal(screen(), golden('drill-level2.golden'));
+  assert.deepEqual(seen.errors, []);
+});
+
+test('keys typed before the program is ready are kept, in order', async () => {
+  const { s, screen } = newSession();
+  await withClock(drill.CLOCK_MS, () => {
+    const started = s.start();
+    s.keys(eventsOf(drill.steps()));
+    assert.ok(s.queue.length > 0, 'the keys came before the program');
+    return started;
+  });
+  assert.equal(screen(), golden('drill-level2.golden'));
+});
+
+test('a 10 kB paste is typed in order', async () => {
+  const { s, screen } = newSession();
+  await s.start();
+  // Each answer is typed over 100 typed and erased pairs first: a key lost,
+  // doubled or out of order leaves a wrong answer on the screen.
+  const noise = 'ab\b\b'.repeat(100);
+  const text = drill.asText().replace(/(^|\n)(?=.)/g, (m, start, offset) => (offset === 0 ? m : m + noise));
+  assert.ok(text.length >= 10000, `paste of ${text.length} characters`);
+  await withClock(drill.CLOCK_MS, () => s.keys(keys.fromText(text)));
+  assert.equal(screen(), golden('drill-level2.golden'));
+  assert.equal(s.queue.length, 0);
+});
+
+test('F ends the program: the screen it leaves, the status, the keys after it dropped', async () => {
+  const { s, seen } = newSession();
+  await s.start();
+  s.keys(keys.fromText('F123'));
+  assert.deepEqual(seen.ends, [0]);
+  assert.equal(s.running, false);
+  assert.equal(s.queue.length, 0);
+  const m = s.model;
+  assert.equal(m.cols, 80);
+  assert.deepEqual([m.x, m.y], [1, 1]);
+  assert.ok(m.ch.every((b) => b === 32), 'cleared');
+  assert.ok(m.attr.every((a) => a === 0x07), 'light grey on black');
+  s.keys(keys.fromText('2')); // to no program at all
+  assert.deepEqual(seen.ends, [0]);
+});
+
+test('after the end, a fresh program starts at the menu and plays a drill', async () => {
+  const { s, seen, screen } = newSession();
+  await s.start();
+  // End from the drill's last prompt, so that the next run's state would
+  // show if it were not fresh.
+  await withClock(drill.CLOCK_MS, () => s.keys(eventsOf(drill.steps())));
+  s.keys(keys.fromText('f'));
+  assert.deepEqual(seen.ends, [0]);
+  await s.start();
+  assert.equal(screen(), golden('menu.golden'));
+  await withClock(drill.CLOCK_MS, () => s.keys(eventsOf(drill.steps())));
+  assert.equal(screen(), golden('drill-level2.golden'));
+  assert.deepEqual(seen.errors, []);
+});
+
+test('characters outside the code page and unknown events type nothing', async () => {
+  const { s, screen } = newSession();
+  await s.start();
+  s.keys(keys.fromText('€😀♪'));
+  s.keys([keys.NAMED | 200, 9 << 24]);
+  assert.equal(screen(), golden('menu.golden'));
+  assert.equal(s.running, true);
+});
