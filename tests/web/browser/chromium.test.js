@@ -1,0 +1,252 @@
+// The page in Debian's Chromium, from disk and from a local server: the
+// checks of every engine, then what only Chromium's protocol can drive
+// (composition, touch) and the rest of the page's promises.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('path');
+const { pathToFileURL } = require('url');
+const { PAGE, BUILD } = require('../program.js');
+const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
+const { serve } = require('../server.js');
+const { golden } = require('../golden.js');
+const drill = require('../drill.js');
+const C = require('../checks.js');
+
+let chromium;
+let server;
+const FILE_URL = pathToFileURL(PAGE).href;
+
+test.before(async () => {
+  chromium = await launchPuppeteer('chromium');
+  server = await serve(BUILD);
+});
+test.after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+async function newTab(options = {}) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: options.width || 800, height: options.height || 460 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const tab = puppeteerTab(page);
+  tab.errors = errors;
+  tab.close = () => context.close();
+  return tab;
+}
+
+// Each check in a fresh context, so that nothing of one reaches the next.
+function check(name, body, options) {
+  test(name, async () => {
+    const tab = await newTab(options);
+    try {
+      await body(tab);
+      assert.deepEqual(tab.errors, [], 'errors in the page');
+    } finally {
+      await tab.close();
+    }
+  });
+}
+
+for (const [where, url] of [['file', () => FILE_URL], ['server', () => server.url('verbos.html')]]) {
+  for (const [name, body] of Object.entries(C.CORE)) check(`${where}: ${name}`, (tab) => body(tab, url()));
+}
+
+check('reduced motion shows blinking characters steadily', async (tab) => {
+  await tab.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await C.CORE.blink(tab, FILE_URL, true);
+});
+
+// The field's text goes through the browser's own input pipeline.
+async function cdp(tab) { return tab.page.createCDPSession(); }
+
+async function toFirstAnswer(tab) {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await C.fixClock(tab);
+  await tab.type(drill.steps()[0]);
+  await C.settle(tab);
+}
+
+// The bytes of row `row` (1-based) from column `col`, as drawn.
+const drawnBytes = (tab, row, col, n) => tab.run((r, c, count) => {
+  const looks = Verbos.page.renderer.looks;
+  return Array.from({ length: count }, (_, i) => looks[(r - 1) * 80 + c - 1 + i] & 255);
+}, row, col, n);
+
+check('ñ and é typed through dead-key composition', async (tab) => {
+  await toFirstAnswer(tab);
+  const session = await cdp(tab);
+  for (const [dead, text] of [['~', 'ñ'], ['´', 'é'], ['´', 'á']]) {
+    await session.send('Input.imeSetComposition', { text: dead, selectionStart: 1, selectionEnd: 1 });
+    await session.send('Input.insertText', { text });
+  }
+  await C.settle(tab);
+  // Question 1 shows its past participle; the infinitive is asked first.
+  assert.deepEqual(await drawnBytes(tab, 2, 1, 4), [0xa4, 0x82, 0xa0, 0x20]);
+});
+
+check('a word from an input method arrives whole, once', async (tab) => {
+  await toFirstAnswer(tab);
+  const session = await cdp(tab);
+  for (const partial of ['r', 'ra', 'ran']) {
+    await session.send('Input.imeSetComposition', { text: partial, selectionStart: partial.length, selectionEnd: partial.length });
+  }
+  await session.send('Input.insertText', { text: 'rang' });
+  await C.settle(tab);
+  assert.deepEqual(await drawnBytes(tab, 2, 1, 5), [...Buffer.from('rang'), 0x20]);
+});
+
+check('a 10 kB paste is typed in order', async (tab) => {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await C.fixClock(tab);
+  // Each answer after 100 typed and erased pairs: a key lost, doubled or
+  // out of order leaves a wrong answer on the screen.
+  const noise = 'ab\b\b'.repeat(100);
+  const text = drill.asText().replace(/\n(?=.)/g, '\n' + noise);
+  assert.ok(text.length >= 10000);
+  await tab.run((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.getElementById('teclas').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+  await C.expectScreen(tab, 'drill-level2.golden');
+});
+
+check('focus lost and regained loses no key', async (tab) => {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await C.fixClock(tab);
+  const steps = drill.steps();
+  const third = Math.floor(steps.length / 3);
+  await C.typePieces(tab, steps.slice(0, third));
+  // Keys while the field has no focus, then after a click on the screen.
+  await tab.run(() => document.getElementById('teclas').blur());
+  assert.equal(await tab.run(() => document.activeElement.id), '');
+  await C.typePieces(tab, steps.slice(third, 2 * third));
+  await tab.run(() => { document.getElementById('teclas').blur(); window.dispatchEvent(new Event('blur')); });
+  await tab.click(400, 200);
+  assert.equal(await tab.run(() => document.activeElement.id), 'teclas');
+  await C.typePieces(tab, steps.slice(2 * third));
+  await C.expectScreen(tab, 'drill-level2.golden');
+});
+
+check('Ctrl+C is key code 3, typed into the answer', async (tab) => {
+  await toFirstAnswer(tab);
+  await tab.page.keyboard.down('Control');
+  await tab.press('c');
+  await tab.page.keyboard.up('Control');
+  await tab.type('x');
+  await C.settle(tab);
+  assert.deepEqual(await drawnBytes(tab, 2, 1, 2), [3, 0x78]);
+});
+
+check('extended keys with modifiers reach the program as 0 and a code', async (tab) => {
+  await toFirstAnswer(tab);
+  // Left erases in an answer; F1 and Ctrl+Home are not characters.
+  await tab.type('abc');
+  await tab.press('ArrowLeft');
+  await tab.press('F1');
+  await tab.page.keyboard.down('Control');
+  await tab.press('Home');
+  await tab.page.keyboard.up('Control');
+  await tab.type('d');
+  await C.settle(tab);
+  assert.deepEqual(await drawnBytes(tab, 2, 1, 3), [0x61, 0x62, 0x64]);
+});
+
+check('a tap after the end starts again; the screen stays visible', async (tab) => {
+  await tab.page.emulate({ viewport: { width: 400, height: 700, hasTouch: true, isMobile: true }, userAgent: await tab.page.browser().userAgent() });
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await tab.type('F');
+  await C.settle(tab, 'the end');
+  await tab.page.touchscreen.tap(200, 100);
+  await C.expectScreen(tab, 'menu.golden');
+  assert.equal(await tab.run(() => document.activeElement.id), 'teclas');
+  // Smaller than 720x400: a smooth reduction that fits the width.
+  const s = await tab.run(() => Verbos.page.renderer.scale);
+  assert.equal(s.smooth, true);
+  assert.ok(s.width <= 400 * (await tab.run(() => devicePixelRatio)));
+});
+
+check('the picture is whole device pixels per font pixel, near 4:3', async (tab) => {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  for (const [w, h, sx, sy] of [[800, 460, 1, 1], [1500, 1260, 2, 3], [1600, 900, 2, 2]]) {
+    await tab.size(w, h);
+    // The resize event comes with the next frames.
+    await tab.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await C.settle(tab);
+    const got = await tab.run(() => {
+      const c = Verbos.page.renderer.canvas;
+      const s = Verbos.page.renderer.scale;
+      const r = c.getBoundingClientRect();
+      return [s.sx, s.sy, c.width, c.height, r.width, r.height, r.left === Math.round(r.left)];
+    });
+    assert.deepEqual(got, [sx, sy, 720 * sx, 400 * sy, 720 * sx, 400 * sy, true], `${w}x${h}`);
+    await C.expectScreen(tab, 'menu.golden');
+  }
+});
+
+check('no network request after load, no cookie, nothing stored', async (tab) => {
+  const requests = [];
+  await tab.page.setRequestInterception(false);
+  tab.page.on('request', (r) => requests.push(r.url()));
+  await tab.open(server.url('verbos.html'));
+  const loaded = requests.length;
+  await C.settle(tab);
+  await C.fixClock(tab);
+  await C.typePieces(tab, drill.steps());
+  await tab.type('f');
+  await C.settle(tab);
+  await tab.type('f'); // the ending's key: a fresh start
+  await C.settle(tab);
+  await tab.type('f');
+  await C.settle(tab);
+  const after = requests.slice(loaded).filter((u) => !u.startsWith('data:'));
+  assert.deepEqual(after, []);
+  assert.deepEqual(requests.slice(0, loaded).filter((u) => !u.startsWith('data:')), [server.url('verbos.html')]);
+  assert.deepEqual(await tab.run(() => [document.cookie, localStorage.length, sessionStorage.length]), ['', 0, 0]);
+  const cookies = await tab.page.cookies();
+  assert.deepEqual(cookies, []);
+});
+
+check('a browser without WebAssembly gets a plain message', async (tab) => {
+  await tab.page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
+  await tab.open(FILE_URL);
+  const shown = await tab.run(() => {
+    const f = document.getElementById('fallo');
+    return [f.hidden, f.textContent, document.getElementById('pantalla').hidden];
+  });
+  assert.equal(shown[0], false);
+  assert.match(shown[1], /WebAssembly/);
+  assert.match(shown[1], /navegador/);
+  assert.equal(shown[2], true);
+});
+
+check('a failing program shows a plain message, never a blank page', async (tab) => {
+  await tab.page.evaluateOnNewDocument(() => {
+    WebAssembly.instantiate = () => Promise.reject(new Error('broken'));
+  });
+  await tab.open(FILE_URL);
+  for (let i = 0; i < 200 && (await tab.run(() => document.getElementById('fallo').hidden)); i++) await C.sleep(20);
+  assert.match(await tab.run(() => document.getElementById('fallo').textContent), /error/);
+  tab.errors.length = 0; // the failure itself was the point
+});
+
+check('the page looks right (screenshots for a person to see)', async (tab) => {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await tab.screenshot(path.join(BUILD, 'chromium-menu.png'));
+  await C.fixClock(tab);
+  await C.typePieces(tab, drill.steps());
+  await C.settle(tab);
+  await tab.screenshot(path.join(BUILD, 'chromium-drill.png'));
+  assert.equal(await C.drawnPicture(tab), golden('drill-level2.golden'));
+});

@@ -1,0 +1,66 @@
+// Debian's browsers for the page's tests, each behind the same few calls
+// (open, run a script in the page, type, click, screenshot), so that one
+// set of checks runs in every engine: Chromium and Firefox through
+// puppeteer-core, WebKit through its WebDriver (webdriver.js).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const asRoot = process.getuid?.() === 0;
+
+function profile(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `verbos-${name}-`));
+}
+
+async function launchPuppeteer(kind, options = {}) {
+  process.env.PUPPETEER_SKIP_DOWNLOAD = '1';
+  const puppeteer = require('puppeteer-core');
+  const dir = profile(kind);
+  const browser = kind === 'chromium'
+    ? await puppeteer.launch({
+      browser: 'chrome',
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      userDataDir: dir,
+      args: [
+        ...(asRoot ? ['--no-sandbox'] : []),
+        '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', `--user-data-dir=${dir}`,
+        ...(options.args || []),
+      ],
+    })
+    : await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: dir,
+      extraPrefsFirefox: {
+        'network.proxy.type': 0,
+        'browser.shell.checkDefaultBrowser': false,
+        'datareporting.policy.dataSubmissionEnabled': false,
+        'app.update.enabled': false,
+      },
+    });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A page of a puppeteer browser as the common calls.
+function puppeteerTab(page) {
+  return {
+    page,
+    open: (url) => page.goto(url, { waitUntil: 'load' }),
+    run: (fn, ...args) => page.evaluate(fn, ...args),
+    type: (text) => page.keyboard.type(text),
+    press: (key) => page.keyboard.press(key),
+    click: (x, y) => page.mouse.click(x, y),
+    size: (width, height) => page.setViewport({ width, height }),
+    screenshot: (file) => page.screenshot({ path: file }),
+  };
+}
+
+module.exports = { launchPuppeteer, puppeteerTab };

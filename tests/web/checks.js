@@ -1,0 +1,219 @@
+// The checks every engine runs on the page, written once over the calls of
+// browsers.js: the menu and a whole drill against the model's golden
+// screens, the pixels, and the ending with its fresh start.
+'use strict';
+const assert = require('node:assert/strict');
+const { golden } = require('./golden.js');
+const drill = require('./drill.js');
+
+// The sixteen VGA colours, written out here as the monitor shows them, so
+// that the page's own table is checked against them.
+const VGA = ['000000', '0000AA', '00AA00', '00AAAA', 'AA0000', 'AA00AA', 'AA5500', 'AAAAAA',
+  '555555', '5555FF', '55FF55', '55FFFF', 'FF5555', 'FF55FF', 'FFFF55', 'FFFFFF'];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits (a wait, not a time limit on the page's speed) until the page has
+// taken every key and drawn the result.
+async function settle(tab, what = 'the page to settle') {
+  for (let i = 0; i < 1000; i++) {
+    if (await tab.run(() => !!(globalThis.Verbos && Verbos.page && Verbos.page.settled))) return;
+    await sleep(20);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+// The cells as the renderer last drew them, in the golden files' layout.
+function drawnPicture(tab) {
+  return tab.run(() => {
+    const p = Verbos.page;
+    const looks = p.renderer.looks;
+    const chars = p.session.tables.chars;
+    const cols = p.session.model.cols;
+    let text = '';
+    let attrs = '';
+    for (let r = 0; r < 25; r++) {
+      for (let c = 0; c < cols; c++) {
+        const look = looks[r * 80 + c];
+        text += chars[look & 255];
+        attrs += ((look >> 8) & 255).toString(16).toUpperCase().padStart(2, '0');
+      }
+      text += '\n';
+      attrs += '\n';
+    }
+    return text + '\n' + attrs;
+  });
+}
+
+async function expectScreen(tab, name) {
+  await settle(tab, name);
+  assert.equal(await drawnPicture(tab), golden(name), `the page's cells differ from ${name}`);
+}
+
+async function typePieces(tab, pieces) {
+  for (const p of pieces) {
+    if (typeof p === 'string') await tab.type(p);
+    else await tab.press(p.key);
+  }
+}
+
+// The drill's chance is seeded from time(), which reads Date.now() when the
+// drill starts; fixing it then is all a test needs.
+const fixClock = (tab) => tab.run((ms) => { Date.now = () => ms; }, drill.CLOCK_MS);
+
+// Colours of the picture's pixels (720x400 space) in rectangles, read from
+// the canvas as shown, after drawing a frame at time `at` when given;
+// `palette` first draws a test card of all 128 attributes instead.
+function probe(tab, request) {
+  return tab.run((req) => {
+    const p = Verbos.page;
+    const r = p.renderer;
+    if (req.palette) {
+      const m = { ch: new Uint8Array(2000), attr: new Uint8Array(2000), cols: 80, x: 0, y: 0 };
+      for (let a = 0; a < 128; a++) {
+        m.ch[2 * a] = 0xdb; // full block: the foreground on all nine columns
+        m.attr[2 * a] = a;
+        m.ch[2 * a + 1] = 0x20;
+        m.attr[2 * a + 1] = a;
+      }
+      r.paint(m, 0, false, false);
+    } else if (req.at !== undefined) {
+      p.paintAt(req.at);
+    }
+    const s = r.scale;
+    const canvas = r.canvas;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const hex = (v) => v.toString(16).toUpperCase().padStart(2, '0');
+    return req.rects.map(([x, y, w, h]) => {
+      const rows = [];
+      for (let py = y; py < y + h; py++) {
+        const row = [];
+        for (let px = x; px < x + w; px++) {
+          const dx = Math.floor(px * s.sx + s.sx / 2);
+          const dy = Math.floor(py * s.sy + s.sy / 2);
+          const i = (dy * canvas.width + dx) * 4;
+          row.push(hex(data[i]) + hex(data[i + 1]) + hex(data[i + 2]));
+        }
+        rows.push(row);
+      }
+      return rows;
+    });
+  }, request);
+}
+
+const CELL_W = 18; // the menu's 40 columns
+const CELL_H = 16;
+const cellRect = (row, col) => [col * CELL_W, row * CELL_H, CELL_W, CELL_H];
+
+// ---- The checks ---------------------------------------------------------
+
+async function menu(tab, url) {
+  await tab.open(url);
+  await expectScreen(tab, 'menu.golden');
+  const text = await tab.run(() => document.getElementById('texto').textContent);
+  assert.match(text, /VERBOS IRREGULARES INGLESES/);
+  assert.equal(text.split('\n').length, 25);
+  assert.equal(await tab.run(() => document.title), 'Verbos irregulares ingleses');
+  assert.equal(await tab.run(() => document.documentElement.lang), 'es');
+}
+
+async function wholeDrill(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  await fixClock(tab);
+  await typePieces(tab, drill.steps());
+  await expectScreen(tab, 'drill-level2.golden');
+}
+
+async function palette(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  const rects = [];
+  for (let i = 0; i < 256; i++) rects.push([(i % 80) * 9, Math.floor(i / 80) * 16, 9, 16]);
+  const cells = await probe(tab, { palette: true, rects });
+  for (let a = 0; a < 128; a++) {
+    const all = (cell) => [...new Set(cell.flat())];
+    assert.deepEqual(all(cells[2 * a]), [VGA[a & 15]], `foreground of attribute ${a.toString(16)}`);
+    assert.deepEqual(all(cells[2 * a + 1]), [VGA[a >> 4]], `background of attribute ${a.toString(16)}`);
+  }
+}
+
+async function menuPixels(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  const yellow = VGA[14];
+  // The top of the outer frame: one line of ═ from the second cell to the
+  // corner, with no gap in the ninth column of any cell.
+  const [top] = await probe(tab, { rects: [[0, 0, 720, 16]] });
+  const lineRows = top.filter((row) => row[CELL_W + 4] === yellow);
+  assert.ok(lineRows.length > 0, 'a line in the top row');
+  for (const row of lineRows) {
+    const run = row.slice(CELL_W, 39 * CELL_W);
+    assert.deepEqual([...new Set(run)], [yellow], 'the frame line is unbroken');
+  }
+  // The frame's right side, ║ in the 40th column: drawn in 18 pixels from
+  // 702, each font pixel two pixels wide.
+  const [side] = await probe(tab, { rects: [[39 * CELL_W, 2 * CELL_H + 8, CELL_W, 1]] });
+  assert.ok(side[0].includes(yellow), 'the last column is drawn at 702-719');
+  const runs = side[0].map((c) => (c === yellow ? 'y' : '.')).join('').match(/y+/g);
+  for (const run of runs) assert.equal(run.length % 2, 0, `font pixels two wide: ${side[0]}`);
+  // Colours of the menu as the program chose them.
+  const [grupo] = await probe(tab, { rects: [cellRect(1, 1)] });
+  assert.deepEqual(new Set(grupo.flat()), new Set([VGA[6], VGA[2]]), 'green on brown, not dark yellow');
+  const [blue] = await probe(tab, { rects: [cellRect(24, 5)] });
+  assert.deepEqual(new Set(blue.flat()), new Set([VGA[1]]));
+}
+
+// "Elige una opción" blinks: shown for 229 ms, then drawn in its
+// background colour for 229 ms, every blinking cell at once.
+async function blink(tab, url, reduced = false) {
+  await tab.open(url);
+  await settle(tab);
+  const letters = [cellRect(21, 13), cellRect(21, 14), cellRect(21, 20)]; // "Elige": l, i, and "una"'s n
+  const magentaIn = async (at) => (await probe(tab, { at, rects: letters })).map((c) => c.flat().includes(VGA[5]));
+  for (const [at, shown] of [[0, true], [228, true], [229, false], [457, false], [458, true], [687, false]]) {
+    const want = reduced || shown;
+    assert.deepEqual(await magentaIn(at), [want, want, want], `blinking letters at ${at} ms`);
+  }
+}
+
+// The cursor under the 20th cell of row 23: scan lines 13 and 14 in the
+// cell's foreground, 114 ms on and 114 off.
+async function cursor(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  assert.deepEqual(await tab.run(() => [Verbos.page.session.model.x, Verbos.page.session.model.y]), [20, 23]);
+  const cell = cellRect(22, 19);
+  for (const [at, on] of [[0, true], [113, true], [114, false], [227, false], [228, true]]) {
+    const [rows] = await probe(tab, { at, rects: [cell] });
+    const lines = rows.map((row) => [...new Set(row)].join());
+    assert.deepEqual(lines.slice(12, 16), [VGA[1], on ? VGA[7] : VGA[1], on ? VGA[7] : VGA[1], VGA[1]],
+      `cursor at ${at} ms`);
+  }
+}
+
+async function endingAndRestart(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  await tab.type('f');
+  await settle(tab, 'the end');
+  assert.equal(await tab.run(() => Verbos.page.ended), true);
+  assert.equal(await tab.run(() => document.getElementById('aviso').textContent),
+    'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.');
+  const blank = ' '.repeat(80) + '\n';
+  const grey = '07'.repeat(80) + '\n';
+  assert.equal(await drawnPicture(tab), blank.repeat(25) + '\n' + grey.repeat(25));
+  assert.deepEqual(await tab.run(() => [Verbos.page.session.model.x, Verbos.page.session.model.y]), [1, 1]);
+  // A key starts the program again, fresh; that key is not typed into it.
+  await tab.type('2');
+  await expectScreen(tab, 'menu.golden');
+  assert.equal(await tab.run(() => document.getElementById('aviso').textContent), '');
+  // And the fresh program plays a whole drill.
+  await fixClock(tab);
+  await typePieces(tab, drill.steps());
+  await expectScreen(tab, 'drill-level2.golden');
+}
+
+const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart };
+
+module.exports = { CORE, VGA, settle, drawnPicture, expectScreen, typePieces, fixClock, probe, sleep };
