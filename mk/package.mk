@@ -7,8 +7,9 @@
 #   verbos.exe                        for Windows, with its icon and version
 # each from a build directory of its own (build-package-*). `make
 # package-check` then checks them all (tools/check-package), with lintian,
-# appstreamcli and desktop-file-validate, runs the ARM program under qemu,
-# and tries `make install` and `make uninstall` (packaging/check-install).
+# appstreamcli and desktop-file-validate, runs the ARM program under qemu
+# (to F, and through whole drills: `make package-arm-e2e`), and tries
+# `make install` and `make uninstall` (packaging/check-install).
 #
 # `make install` and `make uninstall` put the program, its manual pages,
 # desktop entry, icon and metadata under PREFIX (/usr/local unless given),
@@ -25,8 +26,10 @@ PKG_BUILD_ARM   := $(PKG_BUILD)-arm64
 PKG_BUILD_ARMST := $(PKG_BUILD)-arm64-static
 PKG_BUILD_INST  := $(PKG_BUILD)-install
 PKG_BUILD_SHOT  := $(PKG_BUILD)-screenshots
+PKG_BUILD_E2E   := $(PKG_BUILD)-arm-e2e
 PKG_BUILD_DIRS  := $(PKG_BUILD) $(PKG_BUILD_DEB) $(PKG_BUILD_STAT) $(PKG_BUILD_WIN) \
-                   $(PKG_BUILD_ARM) $(PKG_BUILD_ARMST) $(PKG_BUILD_INST) $(PKG_BUILD_SHOT)
+                   $(PKG_BUILD_ARM) $(PKG_BUILD_ARMST) $(PKG_BUILD_INST) $(PKG_BUILD_SHOT) \
+                   $(PKG_BUILD_E2E)
 PREFIX          ?= /usr/local
 DESTDIR         ?=
 
@@ -36,6 +39,7 @@ PKG_ARM_PKGS    := cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu d
 # Debian's dpkg-shlibdeps reads the arm64 package's needs from the arm64
 # libraries as dpkg knows them, so these come from the arm64 architecture.
 PKG_ARM_LIBS    := libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
+PKG_E2E_PKGS    := cmake g++ make libgtest-dev libvterm-dev pkg-config qemu-user
 PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icoutils \
                    binutils-mingw-w64-x86-64 qemu-user util-linux file
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
@@ -52,7 +56,7 @@ DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb
                    -DCMAKE_EXE_LINKER_FLAGS="$(call deb_flags,$(1),LDFLAGS)"
 
 .PHONY: package package-deb package-linux package-windows package-arm64 package-arm64-deb \
-        package-check install uninstall install-build screenshots icons clean-package \
+        package-check package-arm-e2e deps-package-arm-e2e install uninstall install-build screenshots icons clean-package \
         deps-package deps-package-windows deps-package-arm64 deps-package-arm64-deb \
         deps-package-check deps-screenshots deps-icons
 
@@ -93,6 +97,19 @@ package-arm64-deb: deps-package-arm64-deb | $(PKG_BUILD)
 package-check: package deps-package-check
 	./tools/check-package $(PKG_BUILD)
 	./packaging/check-install
+	$(MAKE) package-arm-e2e
+
+# The aarch64 program under qemu-aarch64 on a pseudo-terminal, with the test
+# kit: the menu, a whole drill on each level, F and status 0
+# (tests/arm_e2e_test.cpp).
+package-arm-e2e: package-arm64 deps-package-arm-e2e
+	@if grep -q arm_e2e_test tests/CMakeLists.txt; then \
+	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN) && \
+	  cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests && \
+	  ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'; \
+	else \
+	  echo "note: tests/CMakeLists.txt does not build tests/arm_e2e_test.cpp yet"; \
+	fi
 
 # ---- Installing from source ---------------------------------------------------
 install-build: deps-package
@@ -149,6 +166,8 @@ deps-package-arm64-deb: deps-package-arm64
 	@./tools/install-deps $(PKG_ARM_LIBS)
 deps-package-check:
 	@./tools/install-deps $(PKG_CHECK_PKGS)
+deps-package-arm-e2e:
+	@./tools/install-deps $(PKG_E2E_PKGS)
 deps-screenshots:
 	@./tools/install-deps $(SHOT_PKGS)
 deps-icons:
