@@ -1,0 +1,168 @@
+// The page's figures in headless Chromium, each beside a floor measured in
+// the same run: an empty page with one canvas, and a page that paints one
+// character on a key. Prints a table; asserts nothing (the targets are
+// reported beside the figures).
+//
+//   node bench/web/bench.js     (make web-bench; VERBOS_WEB_BUILD names the build)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { pathToFileURL } = require('url');
+const { PAGE } = require('../../tests/web/program.js');
+const { launchPuppeteer } = require('../../tests/web/browsers.js');
+const { settle } = require('../../tests/web/checks.js');
+
+const EMPTY = path.join(__dirname, 'empty.html');
+const ECHO = path.join(__dirname, 'echo.html');
+const LOADS = 15;
+const ECHOES = 200;
+const IDLE_MS = 5000;
+
+// Installed before any script of the page: counts every timer and frame
+// callback, and notes when a canvas was last drawn on and when keys came.
+function instrument() {
+  const w = window;
+  const probe = (w.__bench = { wakeups: 0, draws: [], keys: [] });
+  const wrapTimer = (name) => {
+    const real = w[name];
+    w[name] = function (fn, ...rest) {
+      return real.call(this, typeof fn === 'function' ? function (...a) { probe.wakeups++; return fn.apply(this, a); } : fn, ...rest);
+    };
+  };
+  wrapTimer('setTimeout');
+  wrapTimer('setInterval');
+  const raf = w.requestAnimationFrame;
+  w.requestAnimationFrame = (fn) => raf.call(w, (t) => { probe.wakeups++; fn(t); });
+  const C = w.CanvasRenderingContext2D.prototype;
+  for (const name of ['drawImage', 'putImageData', 'fillText']) {
+    const real = C[name];
+    C[name] = function (...a) { probe.draws.push(performance.now()); return real.apply(this, a); };
+  }
+  w.addEventListener('keydown', (e) => probe.keys.push(e.timeStamp), true);
+}
+
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+};
+const median = (xs) => quantile(xs, 0.5);
+const ms = (x) => (x === undefined ? '-' : `${x.toFixed(1)} ms`);
+
+async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 460 });
+  await page.evaluateOnNewDocument(instrument);
+  return page;
+}
+
+// Navigation start to the first paint (the floor) or to the menu drawn.
+async function loadTimes(browser, url, isPage) {
+  const times = [];
+  const contentful = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await newPage(browser);
+    await page.goto(url, { waitUntil: 'load' });
+    if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
+    await new Promise((r) => setTimeout(r, 100));
+    const t = await page.evaluate(() => {
+      const paint = (name) => performance.getEntriesByName(name)[0]?.startTime;
+      return { fp: paint('first-paint'), fcp: paint('first-contentful-paint'), menu: performance.getEntriesByName('verbos-first-screen')[0]?.startTime };
+    });
+    times.push(isPage ? t.menu : t.fp);
+    if (t.fcp !== undefined) contentful.push(t.fcp);
+    await page.close();
+  }
+  return { drawn: median(times), contentful: contentful.length ? median(contentful) : undefined };
+}
+
+// Key to the first canvas drawing after it, alternating a letter and
+// Backspace in the drill's first answer so that every key changes the screen.
+async function echoTimes(browser, url, isPage) {
+  const page = await newPage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  const tab = { run: (fn, ...a) => page.evaluate(fn, ...a) };
+  if (isPage) {
+    await settle(tab);
+    await page.keyboard.type('2');
+    await settle(tab);
+  }
+  const delays = [];
+  for (let i = 0; i < ECHOES; i++) {
+    await page.evaluate(() => { window.__bench.draws.length = 0; window.__bench.keys.length = 0; });
+    await page.keyboard.press(i % 2 ? 'Backspace' : 'a');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const { keys, draws } = await page.evaluate(() => ({ keys: window.__bench.keys, draws: window.__bench.draws }));
+    const after = draws.filter((d) => d >= keys[0]);
+    if (keys.length && after.length) delays.push(after[0] - keys[0]);
+  }
+  await page.close();
+  return { p50: median(delays), p99: quantile(delays, 0.99), n: delays.length };
+}
+
+// Timer and frame callbacks per second while nothing happens, in front
+// and in a tab that another has hidden.
+async function wakeups(browser, url, isPage) {
+  const page = await newPage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
+  const count = () => page.evaluate(() => window.__bench.wakeups);
+  const idle = async () => {
+    const before = await count();
+    await new Promise((r) => setTimeout(r, IDLE_MS));
+    return ((await count()) - before) / (IDLE_MS / 1000);
+  };
+  const shown = await idle();
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const state = await page.evaluate(() => document.visibilityState);
+  const hidden = await idle();
+  await other.close();
+  await page.close();
+  return { shown, hidden, state };
+}
+
+function sizes(file) {
+  const data = fs.readFileSync(file);
+  return { plain: data.length, gzip: zlib.gzipSync(data, { level: 9 }).length };
+}
+
+async function main() {
+  const { browser, close } = await launchPuppeteer('chromium');
+  try {
+    const page = pathToFileURL(PAGE).href;
+    const size = sizes(PAGE);
+    const floorSize = sizes(EMPTY);
+    const floorLoad = await loadTimes(browser, pathToFileURL(EMPTY).href, false);
+    const load = await loadTimes(browser, page, true);
+    const floorEcho = await echoTimes(browser, pathToFileURL(ECHO).href, false);
+    const echo = await echoTimes(browser, page, true);
+    const floorWake = await wakeups(browser, pathToFileURL(EMPTY).href, false);
+    const wake = await wakeups(browser, page, true);
+    const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+    const rows = [
+      ['page size', kb(size.plain), kb(floorSize.plain), '<= 100 KB'],
+      ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= 40 KB'],
+      ['navigation start to menu drawn (median)', ms(load.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 100 ms, <= 1.5x floor'],
+      ['  first contentful paint (median)', ms(load.contentful), ms(floorLoad.contentful), ''],
+      [`key to painted echo p50 (${echo.n} keys)`, ms(echo.p50), ms(floorEcho.p50), ''],
+      ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= 17 ms'],
+      ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), 'blink and cursor only'],
+      [`wake-ups per second, hidden tab (${wake.state})`, wake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
+    ];
+    const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
+    const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
+    console.log(line(['figure', 'verbos.html', 'floor', 'target']));
+    console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
+    for (const r of rows) console.log(line(r));
+    const ratio = load.drawn / floorLoad.drawn;
+    console.log(`\nmenu / floor's first paint: ${ratio.toFixed(2)}x; Chromium ${await browser.version()}`);
+  } finally {
+    await close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});
