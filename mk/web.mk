@@ -7,7 +7,8 @@
 # against the least a page could do. Each first installs what is missing.
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs unifont
-WEB_TEST_PKGS  := $(WEB_PKGS) npm chromium firefox-esr webkit2gtk-driver xvfb xauth
+WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
+# Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.
 WEB_ENV        := NODE_PATH=/usr/share/nodejs
 # puppeteer-core drives the browsers installed here; nothing downloads one.
@@ -16,7 +17,7 @@ WEB_NPM_ENV    := PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1
 .PHONY: web web-test web-bench web-node-test web-browser-test web-npm deps-web deps-web-test
 
 web: deps-web
-	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
 	@ls -l $(BUILD_WEB)/verbos.html
 
@@ -38,5 +39,8 @@ web-npm:
 
 deps-web:
 	@./tools/install-deps $(WEB_PKGS)
+# Debian's npm only where no npm came with node: some node packages carry
+# their own and conflict with Debian's.
 deps-web-test:
 	@./tools/install-deps $(WEB_TEST_PKGS)
+	@command -v npm >/dev/null 2>&1 || ./tools/install-deps npm

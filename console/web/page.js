@@ -29,6 +29,7 @@
   let ended = false;
   let failed = false;
   let mirrored = -1; // model version the screen-reader text shows
+  let painted = -1; // model version last drawn
   let firstFrame = true;
   let audio = null;
 
@@ -80,7 +81,8 @@
     }
     const now = performance.now();
     const blinking = renderer.paint(session.model, now, reducedMotion.matches, true);
-    if (session.model.version !== mirrored) mirror();
+    painted = session.model.version;
+    if (painted !== mirrored) mirror();
     if (firstFrame) {
       firstFrame = false;
       if (performance.mark) performance.mark('verbos-first-screen');
@@ -167,7 +169,7 @@
 
   const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'Fn']);
 
-  field.addEventListener('keydown', (e) => {
+  function onKeyDown(e) {
     if (ended && !MODIFIERS.has(e.key) && !e.metaKey) {
       e.preventDefault();
       restart();
@@ -177,6 +179,15 @@
     if (!events) return;
     e.preventDefault();
     deliver(events);
+  }
+  field.addEventListener('keydown', onKeyDown);
+  // A key while the field has lost the focus still reaches the program:
+  // the field takes the focus back first, so that the key's text, which
+  // comes after the keydown, lands in it.
+  document.addEventListener('keydown', (e) => {
+    if (e.target === field) return;
+    field.focus({ preventScroll: true });
+    onKeyDown(e);
   });
 
   field.addEventListener('input', (e) => {
@@ -222,12 +233,18 @@
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
   if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => paint());
 
-  // For the page's tests: the session and what the renderer last drew.
+  // For the page's tests: the session, what the renderer last drew, and a
+  // frame drawn at a given time, for the blink and the cursor.
   V.page = {
     session,
     get renderer() { return renderer; },
     get ended() { return ended; },
-    paint,
+    // Nothing more to do until the next key: all keys taken, all drawn.
+    get settled() {
+      return !failed && session.queue.length === 0 && !frameRequested && painted === session.model.version &&
+        (ended || session.wakeUp !== null);
+    },
+    paintAt(now) { return renderer.paint(session.model, now, reducedMotion.matches, true); },
   };
 
   resetField();

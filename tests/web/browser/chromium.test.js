@@ -198,6 +198,7 @@ check('no network request after load, no cookie, nothing stored', async (tab) =>
   const requests = [];
   await tab.page.setRequestInterception(false);
   tab.page.on('request', (r) => requests.push(r.url()));
+  const served = server.requests.length;
   await tab.open(server.url('verbos.html'));
   const loaded = requests.length;
   await C.settle(tab);
@@ -212,6 +213,8 @@ check('no network request after load, no cookie, nothing stored', async (tab) =>
   const after = requests.slice(loaded).filter((u) => !u.startsWith('data:'));
   assert.deepEqual(after, []);
   assert.deepEqual(requests.slice(0, loaded).filter((u) => !u.startsWith('data:')), [server.url('verbos.html')]);
+  // What the server saw, the browser's own requests (an icon) included.
+  assert.deepEqual(server.requests.slice(served), ['/verbos.html']);
   assert.deepEqual(await tab.run(() => [document.cookie, localStorage.length, sessionStorage.length]), ['', 0, 0]);
   const cookies = await tab.page.cookies();
   assert.deepEqual(cookies, []);
