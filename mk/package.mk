@@ -103,13 +103,9 @@ package-check: package deps-package-check
 # kit: the menu, a whole drill on each level, F and status 0
 # (tests/arm_e2e_test.cpp).
 package-arm-e2e: package-arm64 deps-package-arm-e2e
-	@if grep -q arm_e2e_test tests/CMakeLists.txt; then \
-	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN) && \
-	  cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests && \
-	  ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'; \
-	else \
-	  echo "note: tests/CMakeLists.txt does not build tests/arm_e2e_test.cpp yet"; \
-	fi
+	cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
+	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
+	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'
 
 # ---- Installing from source ---------------------------------------------------
 install-build: deps-package
