@@ -1,10 +1,12 @@
 #include "console/terminal/render.h"
 
+#include <array>
 #include <string_view>
 
 #include "console/cells.h"
 #include "console/cp437.h"
 #include "console/notice.h"
+#include "console/palette.h"
 
 namespace pc {
 
@@ -13,10 +15,32 @@ namespace {
 // ANSI colour number of each PC colour 0-7; 8-15 are the same, bright.
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr const char* kRgbOf[16] = {"0;0;0",     "0;0;170",    "0;170;0",    "0;170;170",
-                                    "170;0;0",   "170;0;170",  "170;85;0",   "170;170;170",
-                                    "85;85;85",  "85;85;255",  "85;255;85",  "85;255;255",
-                                    "255;85;85", "255;85;255", "255;255;85", "255;255;255"};
+// The 24-bit SGR parameters of each PC colour, "r;g;b", made from the
+// palette when the program is compiled.
+struct RgbText {
+  char text[12] = {};
+};
+
+constexpr RgbText rgb_text(uint32_t rgb) {
+  RgbText t;
+  int n = 0;
+  const int parts[3] = {red_of(rgb), green_of(rgb), blue_of(rgb)};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) t.text[n++] = ';';
+    const int v = parts[i];
+    if (v >= 100) t.text[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) t.text[n++] = static_cast<char>('0' + v / 10 % 10);
+    t.text[n++] = static_cast<char>('0' + v % 10);
+  }
+  return t;
+}
+
+constexpr auto kRgbOf = [] {
+  std::array<RgbText, 16> table{};
+  for (int i = 0; i < 16; ++i) table[i] = rgb_text(kPalette[i]);
+  return table;
+}();
+static_assert(std::string_view(kRgbOf[6].text) == "170;85;0");
 
 constexpr int kBrown = 6;
 
@@ -32,18 +56,6 @@ void number(std::string& out, int n) {
 }
 
 }  // namespace
-
-TermCaps caps_from_env(const char* term, const char* colorterm) {
-  std::string_view t = term ? term : "";
-  std::string_view ct = colorterm ? colorterm : "";
-  TermCaps caps;
-  if (ct == "truecolor" || ct == "24bit")
-    caps.palette = Palette::truecolor;
-  else if (t.find("256color") != std::string_view::npos)
-    caps.palette = Palette::ansi256;
-  caps.bce = t.substr(0, 6) != "screen";
-  return caps;
-}
 
 void Renderer::resize(int cols, int rows) {
   term_cols_ = cols > 0 ? cols : 0;
@@ -391,7 +403,7 @@ void Renderer::move(int col, int row, std::string& out) {
 void Renderer::colour(int pc, bool background, std::string& out) {
   if (caps_.palette == Palette::truecolor) {
     out += background ? "48;2;" : "38;2;";
-    out += kRgbOf[pc];
+    out += kRgbOf[pc].text;
   } else if (pc == kBrown && caps_.palette == Palette::ansi256) {
     // ANSI yellow, where most terminals would put brown, is too light for
     // the white answers typed on it.

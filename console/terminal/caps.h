@@ -1,0 +1,20 @@
+// What a terminal can show, as far as the program needs to know: its colours
+// and whether an erase takes the current background.
+#pragma once
+
+namespace pc {
+
+enum class Palette { ansi16, ansi256, truecolor };
+
+struct TermCaps {
+  Palette palette = Palette::ansi16;
+  // Erased cells take the current background colour ("bce"). GNU screen
+  // without its bce option erases in the default colour instead.
+  bool bce = true;
+};
+
+// What the terminal can show, from the only two variables read: TERM and
+// COLORTERM (either may be null).
+TermCaps caps_from_env(const char* term, const char* colorterm);
+
+}  // namespace pc
