@@ -110,4 +110,4 @@ deps-windows:
 
 # The release packages and the web page have Makefiles of their own.
 include mk/package.mk
--include mk/web.mk
+include mk/web.mk

@@ -55,12 +55,16 @@ deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=
 DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb_flags,$(1),CXXFLAGS)" \
                    -DCMAKE_EXE_LINKER_FLAGS="$(call deb_flags,$(1),LDFLAGS)"
 
-.PHONY: package package-deb package-linux package-windows package-arm64 package-arm64-deb \
+.PHONY: package package-web package-deb package-linux package-windows package-arm64 package-arm64-deb \
         package-check package-arm-e2e deps-package-arm-e2e install uninstall install-build screenshots icons clean-package \
         deps-package deps-package-windows deps-package-arm64 deps-package-arm64-deb \
         deps-package-check deps-screenshots deps-icons
 
-package: package-deb package-linux package-windows package-arm64 package-arm64-deb
+package: package-deb package-linux package-windows package-arm64 package-arm64-deb package-web
+
+# The web page, one file that needs nothing beside it.
+package-web: web | $(PKG_BUILD)
+	cp $(BUILD_WEB)/verbos.html $(PKG_BUILD)/verbos.html
 
 $(PKG_BUILD):
 	mkdir -p $@
