@@ -24,16 +24,20 @@ constexpr Key Char(char c) {
   return {false, NamedKey::kF1, static_cast<uint8_t>(c)};
 }
 
-constexpr Key kF1{true, NamedKey::kF1, 0}, kF2{true, NamedKey::kF2, 0}, kF3{true, NamedKey::kF3, 0},
-    kF4{true, NamedKey::kF4, 0}, kF5{true, NamedKey::kF5, 0}, kF6{true, NamedKey::kF6, 0},
-    kF7{true, NamedKey::kF7, 0}, kF8{true, NamedKey::kF8, 0}, kF9{true, NamedKey::kF9, 0},
-    kF10{true, NamedKey::kF10, 0}, kF11{true, NamedKey::kF11, 0}, kF12{true, NamedKey::kF12, 0};
-constexpr Key kUp{true, NamedKey::kUp, 0}, kDown{true, NamedKey::kDown, 0},
-    kLeft{true, NamedKey::kLeft, 0}, kRight{true, NamedKey::kRight, 0};
-constexpr Key kHome{true, NamedKey::kHome, 0}, kEnd{true, NamedKey::kEnd, 0},
-    kPgUp{true, NamedKey::kPgUp, 0}, kPgDn{true, NamedKey::kPgDn, 0},
-    kInsert{true, NamedKey::kInsert, 0}, kDelete{true, NamedKey::kDelete, 0};
-constexpr Key kShiftTab{true, NamedKey::kShiftTab, 0};
+constexpr Key Ext(NamedKey k) {
+  return {true, k, 0};
+}
+
+// Short names for the table below.
+constexpr Key kF1 = Ext(NamedKey::kF1), kF2 = Ext(NamedKey::kF2), kF3 = Ext(NamedKey::kF3),
+              kF4 = Ext(NamedKey::kF4), kF5 = Ext(NamedKey::kF5), kF6 = Ext(NamedKey::kF6),
+              kF7 = Ext(NamedKey::kF7), kF8 = Ext(NamedKey::kF8), kF9 = Ext(NamedKey::kF9),
+              kF10 = Ext(NamedKey::kF10), kF11 = Ext(NamedKey::kF11), kF12 = Ext(NamedKey::kF12),
+              kUp = Ext(NamedKey::kUp), kDown = Ext(NamedKey::kDown), kLeft = Ext(NamedKey::kLeft),
+              kRight = Ext(NamedKey::kRight), kHome = Ext(NamedKey::kHome),
+              kEnd = Ext(NamedKey::kEnd), kPgUp = Ext(NamedKey::kPgUp),
+              kPgDn = Ext(NamedKey::kPgDn), kInsert = Ext(NamedKey::kInsert),
+              kDelete = Ext(NamedKey::kDelete), kShiftTab = Ext(NamedKey::kShiftTab);
 
 enum Intro { kCsi, kSs3, kLinux };
 
