@@ -12,6 +12,8 @@ const { pathToFileURL } = require('url');
 const { PAGE } = require('../../tests/web/program.js');
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
 const { settle } = require('../../tests/web/checks.js');
+const { WINDOWS } = require('../../tests/web/sizes.js');
+const { fourThirds } = require('../../console/web/size.js');
 
 const EMPTY = path.join(__dirname, 'empty.html');
 const ECHO = path.join(__dirname, 'echo.html');
@@ -122,6 +124,52 @@ async function wakeups(browser, url, isPage) {
   return { shown, hidden, state };
 }
 
+// For each window of the table: the screen's share of the largest 4:3
+// rectangle in it, and the animation frames and time from the window's
+// resize event to the frame that shows the screen at its new size.
+async function windowFigures(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 460 });
+  await page.goto(url, { waitUntil: 'load' });
+  const tab = { run: (fn, ...a) => page.evaluate(fn, ...a) };
+  await settle(tab);
+  const out = [];
+  for (const w of WINDOWS) {
+    // From a window of another size, so that the browser fires its resize.
+    await page.setViewport({ width: 640, height: 480 });
+    await settle(tab);
+    await page.evaluate(() => {
+      window.__resized = new Promise((resolve) => {
+        window.addEventListener('resize', function seen() {
+          window.removeEventListener('resize', seen);
+          const start = performance.now();
+          let frames = 0;
+          const look = () => {
+            frames++;
+            const v = Verbos.page.geometry.view;
+            if (v.width === innerWidth && v.height === innerHeight && v.dpr === devicePixelRatio) {
+              resolve({ frames, ms: performance.now() - start });
+            } else if (frames < 60) requestAnimationFrame(look);
+            else resolve({ frames: Infinity, ms: performance.now() - start });
+          };
+          requestAnimationFrame(look);
+        });
+      });
+    });
+    await page.setViewport({ width: w.css[0], height: w.css[1], deviceScaleFactor: w.ratio });
+    const resize = await page.evaluate(() => window.__resized);
+    await settle(tab);
+    const shown = await page.evaluate(() => {
+      const g = Verbos.page.geometry;
+      return { width: g.scale.width, height: g.scale.height, band: g.band, windowWidth: g.width, windowHeight: g.height };
+    });
+    const fit = fourThirds(shown.windowWidth, shown.windowHeight);
+    out.push({ w, resize, share: shown.band ? undefined : Math.min(shown.width / fit.width, shown.height / fit.height) });
+  }
+  await page.close();
+  return out;
+}
+
 function sizes(file) {
   const data = fs.readFileSync(file);
   return { plain: data.length, gzip: zlib.gzipSync(data, { level: 9 }).length };
@@ -139,6 +187,7 @@ async function main() {
     const echo = await echoTimes(browser, page, true);
     const floorWake = await wakeups(browser, pathToFileURL(EMPTY).href, false);
     const wake = await wakeups(browser, page, true);
+    const windows = await windowFigures(browser, page);
     const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
     const rows = [
       ['page size', kb(size.plain), kb(floorSize.plain), '<= 100 KB'],
@@ -157,6 +206,15 @@ async function main() {
     for (const r of rows) console.log(line(r));
     const ratio = load.drawn / floorLoad.drawn;
     console.log(`\nmenu / floor's first paint: ${ratio.toFixed(2)}x; Chromium ${await browser.version()}`);
+    console.log('\nwindow (CSS px @ ratio)            | screen (device px) | share of 4:3 fit | resize to frame');
+    console.log('-----------------------------------------|--------------------|------------------|----------------');
+    for (const { w, resize, share } of windows) {
+      const where = `${w.css.join('x')} @${w.ratio} ${w.name}`;
+      const fill = share === undefined ? 'band (width)' : share.toFixed(3);
+      const frame = `${resize.frames} frame${resize.frames === 1 ? '' : 's'}, ${ms(resize.ms)}`;
+      console.log(`${where.padEnd(41)}| ${w.screen.join('x').padEnd(19)}| ${fill.padEnd(17)}| ${frame}`);
+    }
+    console.log('(goal: a share of at least 0.9 wherever the whole screen shows; the next animation frame)');
   } finally {
     await close();
   }

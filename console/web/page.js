@@ -12,6 +12,10 @@
   const text = document.getElementById('texto');
   const notice = document.getElementById('aviso');
   const ENDING = 'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.';
+  const TURN = 'Gire el tel\u00e9fono para ver la pantalla m\u00e1s grande.';
+  const TAP = 'Toque la pantalla para escribir.';
+  // A side margin narrower than this (CSS pixels) would wrap the line to a word a row.
+  const SIDE_NOTICE_CSS = 200;
   // One character stays in the field, so that an on-screen keyboard's
   // Backspace has something to delete and reports it.
   const SENTINEL = ' ';
@@ -22,7 +26,9 @@
   }
 
   const font = V.decodeFont(V.font);
-  const reducedMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
+  const media = (query) => (window.matchMedia ? window.matchMedia(query) : { matches: false });
+  const reducedMotion = media('(prefers-reduced-motion: reduce)');
+  const coarsePointer = media('(pointer: coarse)');
   let renderer = null;
   let frameRequested = false;
   let timer = 0;
@@ -32,6 +38,11 @@
   let painted = -1; // model version last drawn
   let firstFrame = true;
   let audio = null;
+  let geometry = null; // where the screen goes, as the last sizing decided
+  let placed = null; // where it is
+  let screenTop = 0; // of the screen in the window, in device pixels
+  let noticePlace = ''; // what the line said, and where, when last placed
+  let keyArrived = false;
 
   const session = new V.Session(createVerbos, {
     onShow: (model, bells) => {
@@ -40,7 +51,6 @@
     },
     onEnd: () => {
       ended = true;
-      notice.textContent = ENDING;
       requestFrame();
     },
     onError: () => fail(),
@@ -54,8 +64,114 @@
 
   function restart() {
     ended = false;
-    notice.textContent = '';
+    requestFrame();
     session.start();
+  }
+
+  // ---- Size and place ---------------------------------------------------
+  //
+  // Sizing decides where the screen goes and asks for a frame; the frame
+  // puts it there and draws. The screen gets its size and place before the
+  // first frame, so nothing on the page moves once it is shown.
+
+  // The window: the visual viewport, what an on-screen keyboard and the
+  // zoom leave, in CSS pixels of the page.
+  function view() {
+    const vv = window.visualViewport;
+    const ratio = window.devicePixelRatio || 1;
+    if (!vv) return { left: window.scrollX, top: window.scrollY, width: window.innerWidth, height: window.innerHeight, ratio, dpr: ratio };
+    return { left: vv.pageLeft, top: vv.pageTop, width: vv.width, height: vv.height, ratio: ratio * (vv.scale || 1), dpr: ratio };
+  }
+
+  function layout() {
+    const v = view();
+    geometry = Object.assign(V.screenGeometry(v.width, v.height, v.ratio), { view: v });
+    requestFrame();
+  }
+
+  const css = (devicePixels) => devicePixels / placed.ratio + 'px';
+
+  function setStyle(element, name, value) {
+    if (element.style[name] !== value) element.style[name] = value;
+  }
+
+  // Puts the screen where the last sizing decided, and the band, if one is
+  // shown, around the cursor.
+  function place() {
+    if (geometry !== placed) {
+      placed = geometry;
+      const v = placed.view;
+      setStyle(screenBox, 'transform', `translate(${v.left}px, ${v.top}px)`);
+      setStyle(screenBox, 'width', v.width + 'px');
+      setStyle(screenBox, 'height', v.height + 'px');
+      setStyle(canvas, 'width', css(placed.scale.width));
+      setStyle(canvas, 'height', css(placed.scale.height));
+      if (renderer) {
+        renderer.resize(placed.scale);
+      } else {
+        canvas.width = placed.scale.width;
+        canvas.height = placed.scale.height;
+      }
+      screenTop = placed.top;
+      screenBox.classList.add('colocada');
+    }
+    if (placed.band) screenTop = V.bandTop(placed, session.model.y, screenTop);
+    setStyle(canvas, 'transform', `translate(${css(placed.left)}, ${css(screenTop)})`);
+    placeNotice();
+  }
+
+  // The line of text: in the black margin where it fits there, otherwise
+  // over the bottom of the screen as far as it is in view.
+  function placeNotice() {
+    const lines = [];
+    if (placed.upright) lines.push(TURN);
+    if (coarsePointer.matches && !keyArrived) lines.push(TAP);
+    if (ended) lines.push(ENDING);
+    const wanted = lines.join('\n');
+    const key = [wanted, placed.width, placed.height, placed.left, screenTop, placed.scale.width].join();
+    if (key === noticePlace) return;
+    noticePlace = key;
+    if (notice.textContent !== wanted) notice.textContent = wanted;
+    notice.classList.remove('encima');
+    if (wanted === '') return;
+    const v = placed.view;
+    const left = placed.left / placed.ratio;
+    const width = placed.scale.width / placed.ratio;
+    const top = screenTop / placed.ratio;
+    const bottom = Math.min(v.height, top + placed.scale.height / placed.ratio);
+    notice.style.width = v.width + 'px';
+    let height = notice.offsetHeight;
+    const below = v.height - bottom;
+    let x = 0;
+    let y = bottom + (below - height) / 2;
+    if (below < height) {
+      if (left >= SIDE_NOTICE_CSS) {
+        notice.style.width = left + 'px';
+        height = notice.offsetHeight;
+        x = left + width;
+      } else {
+        notice.style.width = width + 'px';
+        notice.classList.add('encima');
+        height = notice.offsetHeight;
+        x = left;
+      }
+      y = bottom - height;
+    }
+    notice.style.transform = `translate(${x}px, ${Math.max(0, y)}px)`;
+  }
+
+  // A change of the device pixel ratio (zoom, or a window moved to another
+  // monitor) fires no resize in every browser; a media query on it does,
+  // and where even that stays silent, the next blink of the cursor sees it.
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      layout();
+      watchRatio();
+    };
+    if (query.addEventListener) query.addEventListener('change', changed);
   }
 
   // ---- Drawing ----------------------------------------------------------
@@ -65,6 +181,7 @@
     frameRequested = true;
     requestAnimationFrame(() => {
       frameRequested = false;
+      place();
       paint();
     });
   }
@@ -74,10 +191,11 @@
   function paint() {
     clearTimeout(timer);
     timer = 0;
+    if (placed && placed.view.dpr !== (window.devicePixelRatio || 1)) layout();
     if (failed || !session.tables || session.model.version === 0) return;
     if (!renderer) {
       renderer = new V.Renderer(canvas, session.tables, font);
-      layout();
+      renderer.resize(placed.scale);
     }
     const now = performance.now();
     const blinking = renderer.paint(session.model, now, reducedMotion.matches, true);
@@ -108,27 +226,6 @@
     }
     text.textContent = rows.join('\n');
     mirrored = m.version;
-  }
-
-  // The picture as large as the window allows, in whole device pixels per
-  // font pixel, centred; the line under it keeps its room.
-  function layout() {
-    if (!renderer) return;
-    const vv = window.visualViewport;
-    const cssWidth = vv ? vv.width : window.innerWidth;
-    const cssHeight = (vv ? vv.height : window.innerHeight) - notice.offsetHeight;
-    const ratio = window.devicePixelRatio || 1;
-    const scale = renderer.resize(Math.floor(cssWidth * ratio), Math.floor(Math.max(1, cssHeight) * ratio));
-    canvas.style.width = scale.width / ratio + 'px';
-    canvas.style.height = scale.height / ratio + 'px';
-    const left = Math.floor((cssWidth * ratio - scale.width) / 2) / ratio;
-    const top = Math.max(0, Math.floor((cssHeight * ratio - scale.height) / 2) / ratio);
-    const offsetLeft = vv ? vv.offsetLeft : 0;
-    const offsetTop = vv ? vv.offsetTop : 0;
-    screenBox.style.left = left + offsetLeft + 'px';
-    screenBox.style.top = top + offsetTop + 'px';
-    notice.style.top = top + offsetTop + scale.height / ratio + 'px';
-    paint();
   }
 
   function beep() {
@@ -163,6 +260,10 @@
 
   function deliver(events) {
     if (events.length === 0) return;
+    if (!keyArrived) {
+      keyArrived = true;
+      requestFrame();
+    }
     if (ended) restart();
     else session.keys(events);
   }
@@ -172,6 +273,7 @@
   function onKeyDown(e) {
     if (ended && !MODIFIERS.has(e.key) && !e.metaKey) {
       e.preventDefault();
+      keyArrived = true;
       restart();
       return;
     }
@@ -191,6 +293,11 @@
   });
 
   field.addEventListener('input', (e) => {
+    if (e.inputType === 'insertFromPaste' && pasted) {
+      pasted = false;
+      resetField();
+      return;
+    }
     if (e.isComposing) return;
     const events = V.fromInput(e, fieldText());
     if (e.inputType !== 'insertCompositionText') resetField();
@@ -204,9 +311,15 @@
     deliver(events);
   });
 
+  // The paste is typed from its own event, which every browser gives the
+  // text; the browser then puts it in the field as well, and that input is
+  // this paste's. Cancelling the paste would read as refusing it.
+  let pasted = false;
   field.addEventListener('paste', (e) => {
-    e.preventDefault();
     const data = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+    if (!data) return; // then the field's input event carries it
+    pasted = true;
+    setTimeout(() => { pasted = false; }, 0);
     deliver(V.fromText(data));
   });
 
@@ -226,12 +339,17 @@
       clearTimeout(timer);
       timer = 0;
     } else {
-      paint();
+      requestFrame();
     }
   });
   window.addEventListener('resize', layout);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', layout);
+    window.visualViewport.addEventListener('scroll', layout);
+  }
+  watchRatio();
   if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => paint());
+  if (coarsePointer.addEventListener) coarsePointer.addEventListener('change', requestFrame);
 
   // For the page's tests: the session, what the renderer last drew, and a
   // frame drawn at a given time, for the blink and the cursor.
@@ -242,11 +360,16 @@
     // Nothing more to do until the next key: all keys taken, all drawn.
     get settled() {
       return !failed && session.queue.length === 0 && !frameRequested && painted === session.model.version &&
-        (ended || session.wakeUp !== null);
+        placed === geometry && (ended || session.wakeUp !== null);
     },
+    // Where the screen is: the sizing's decision and the band's top.
+    get geometry() { return placed; },
+    get screenTop() { return screenTop; },
     paintAt(now) { return renderer.paint(session.model, now, reducedMotion.matches, true); },
   };
 
+  layout();
+  place();
   resetField();
   field.focus({ preventScroll: true });
   session.start();

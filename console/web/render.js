@@ -1,13 +1,11 @@
 // The cell model drawn as the VGA draws its text modes: 9x16 pixels a cell
 // (18x16 in 40 columns), the 16 colours, blinking characters and the
-// underline cursor, into a 720x400 picture that is then scaled by whole
-// device pixels onto the page's canvas.
+// underline cursor, into a 720x400 picture that is then put on the page's
+// canvas at the scale that size.js chose.
 (function (exports) {
   'use strict';
 
-  const ROWS = 25;
-  const WIDTH = 720;
-  const HEIGHT = 400;
+  const { ROWS, COLS, WIDTH, HEIGHT } = typeof module === 'object' ? require('./size.js') : exports;
   const GLYPH_ROWS = 16;
   const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
   const CURSOR_LAST = 14;
@@ -26,26 +24,6 @@
   function glyphRow9(font, byte, row) {
     const bits = font[byte * GLYPH_ROWS + row];
     return (bits << 1) | (byte >= 0xc0 && byte <= 0xdf ? bits & 1 : 0);
-  }
-
-  // Device pixels per font pixel, across and down: the pair whose picture,
-  // within the window, holds the largest 4:3 area; of equal ones, the
-  // nearer to 4:3. A window smaller than 720x400 gets a smooth reduction.
-  function pickScale(deviceWidth, deviceHeight) {
-    let best = null;
-    for (let sx = 1; WIDTH * sx <= deviceWidth; sx++) {
-      for (let sy = 1; HEIGHT * sy <= deviceHeight; sy++) {
-        const w = WIDTH * sx;
-        const h = HEIGHT * sy;
-        const area = Math.min(w, (h * 4) / 3) * Math.min(h, (w * 3) / 4);
-        const off = Math.abs(Math.log((w / h) * 0.75));
-        if (!best || area > best.area + 1e-6 || (Math.abs(area - best.area) <= 1e-6 && off < best.off))
-          best = { sx, sy, area, off };
-      }
-    }
-    if (best) return { sx: best.sx, sy: best.sy, width: WIDTH * best.sx, height: HEIGHT * best.sy, smooth: false };
-    const f = Math.max(0.05, Math.min(deviceWidth / WIDTH, deviceHeight / HEIGHT));
-    return { sx: f, sy: f, width: Math.max(1, Math.floor(WIDTH * f)), height: Math.max(1, Math.floor(HEIGHT * f)), smooth: true };
   }
 
   // Whether blinking characters, and the cursor, show at `now` (ms): the
@@ -70,29 +48,36 @@
         const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
         return (little ? (0xff000000 | (b << 16) | (g << 8) | r) : ((r << 24) | (g << 16) | (b << 8) | 0xff)) >>> 0;
       });
-      this.looks = new Int32Array(ROWS * 80).fill(-1); // of each cell as last drawn
+      this.looks = new Int32Array(ROWS * COLS).fill(-1); // of each cell as last drawn
       this.cols = 0;
       this.scale = null;
+      this.large = null; // the picture at whole factors, for a smooth reduction
       this.frames = 0;
     }
 
-    // Sizes the canvas for a window of `deviceWidth` x `deviceHeight`
-    // device pixels; returns the scale chosen.
-    resize(deviceWidth, deviceHeight) {
-      const scale = pickScale(deviceWidth, deviceHeight);
+    // Sizes the canvas for a scale of size.js; the next paint draws it all.
+    resize(scale) {
       this.scale = scale;
       this.canvas.width = scale.width;
       this.canvas.height = scale.height;
       this.context = this.canvas.getContext('2d', { alpha: false });
-      this.context.imageSmoothingEnabled = scale.smooth;
+      this.context.imageSmoothingEnabled = !scale.crisp;
+      this.context.imageSmoothingQuality = 'high';
+      this.large = null;
+      if (!scale.crisp && (scale.drawX > 1 || scale.drawY > 1)) {
+        this.large = this.canvas.ownerDocument.createElement('canvas');
+        this.large.width = WIDTH * scale.drawX;
+        this.large.height = HEIGHT * scale.drawY;
+        this.largeContext = this.large.getContext('2d', { alpha: false });
+        this.largeContext.imageSmoothingEnabled = false;
+      }
       this.looks.fill(-1);
-      return scale;
     }
 
     // Draws what changed since the last frame at time `now`; returns whether
     // any blinking character is on the screen, which needs its own timer.
     paint(model, now, reducedMotion, cursorShown) {
-      if (!this.scale) this.resize(WIDTH, HEIGHT);
+      if (!this.scale) this.resize({ crisp: true, sx: 1, sy: 1, drawX: 1, drawY: 1, width: WIDTH, height: HEIGHT });
       const blinkOn = reducedMotion || phaseOn(now, this.tables.blinkPhaseMs);
       const cursorOn = cursorShown && phaseOn(now, this.tables.cursorPhaseMs);
       const cols = model.cols;
@@ -101,12 +86,12 @@
         this.looks.fill(-1);
       }
       const cursorCell = cursorOn && model.x >= 1 && model.x <= cols && model.y >= 1 && model.y <= ROWS
-        ? (model.y - 1) * 80 + (model.x - 1) : -1;
+        ? (model.y - 1) * COLS + (model.x - 1) : -1;
       let anyBlink = false;
       let top = ROWS, bottom = -1, left = cols, right = -1;
       for (let r = 0; r < ROWS; r++) {
         for (let c = 0; c < cols; c++) {
-          const i = r * 80 + c;
+          const i = r * COLS + c;
           const a = model.attr[i];
           if (a & 0x80) anyBlink = true;
           const hidden = a & 0x80 && !blinkOn ? 1 : 0;
@@ -148,11 +133,21 @@
       const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
       this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
       const s = this.scale;
-      if (s.smooth) this.context.drawImage(this.picture, 0, 0, s.width, s.height);
-      else this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
+      if (s.crisp) {
+        this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
+      } else {
+        // Reduced whole: a part reduced alone would blend its edges with
+        // what was there before.
+        let source = this.picture;
+        if (this.large) {
+          this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
+          source = this.large;
+        }
+        this.context.drawImage(source, 0, 0, s.width, s.height);
+      }
       this.frames++;
     }
   }
 
-  Object.assign(exports, { Renderer, pickScale, glyphRow9, decodeFont, phaseOn, WIDTH, HEIGHT });
+  Object.assign(exports, { Renderer, glyphRow9, decodeFont, phaseOn });
 })(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));

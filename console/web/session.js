@@ -8,16 +8,14 @@
   'use strict';
 
   const KeyQueue = typeof module === 'object' ? require('./keys.js').KeyQueue : exports.KeyQueue;
-
-  const ROWS = 25;
-  const COLS = 80;
+  const { ROWS, COLS } = typeof module === 'object' ? require('./size.js') : exports;
 
   // What the program last handed over: the cells, the mode, the cursor.
   function newModel() {
     return {
       ch: new Uint8Array(ROWS * COLS),
       attr: new Uint8Array(ROWS * COLS),
-      mode: 3, cols: 80, x: 1, y: 1,
+      mode: 3, cols: COLS, x: 1, y: 1,
       version: 0, // counts hand-overs, so a painter knows when to look
     };
   }
@@ -130,5 +128,5 @@
     };
   }
 
-  Object.assign(exports, { Session, ROWS, COLS });
+  Object.assign(exports, { Session });
 })(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));

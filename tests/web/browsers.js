@@ -58,8 +58,11 @@ function puppeteerTab(page) {
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key),
     click: (x, y) => page.mouse.click(x, y),
-    size: (width, height) => page.setViewport({ width, height }),
+    // The window in CSS pixels, at `ratio` device pixels a CSS pixel.
+    size: (width, height, ratio = 1) => page.setViewport({ width, height, deviceScaleFactor: ratio }),
+    canScale: true,
     screenshot: (file) => page.screenshot({ path: file }),
+    shot: () => page.screenshot({ encoding: 'base64' }),
   };
 }
 

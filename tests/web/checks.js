@@ -5,6 +5,7 @@
 const assert = require('node:assert/strict');
 const { golden } = require('./golden.js');
 const drill = require('./drill.js');
+const { WINDOWS } = require('./sizes.js');
 
 // The sixteen VGA colours, written out here as the monitor shows them, so
 // that the page's own table is checked against them.
@@ -105,10 +106,20 @@ const CELL_W = 18; // the menu's 40 columns
 const CELL_H = 16;
 const cellRect = (row, col) => [col * CELL_W, row * CELL_H, CELL_W, CELL_H];
 
+// The checks that read the picture's pixels run where it is crisp: twice
+// 720x600 where the engine can be given a device pixel ratio, else
+// 1440x1200, both drawn at 2x3 device pixels a font pixel.
+async function start(tab, url) {
+  if (tab.canScale) await tab.size(720, 600, 2);
+  else await tab.size(1440, 1200);
+  await tab.open(url);
+  await settle(tab);
+}
+
 // ---- The checks ---------------------------------------------------------
 
 async function menu(tab, url) {
-  await tab.open(url);
+  await start(tab, url);
   await expectScreen(tab, 'menu.golden');
   const text = await tab.run(() => document.getElementById('texto').textContent);
   assert.match(text, /VERBOS IRREGULARES INGLESES/);
@@ -118,16 +129,14 @@ async function menu(tab, url) {
 }
 
 async function wholeDrill(tab, url) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   await fixClock(tab);
   await typePieces(tab, drill.steps());
   await expectScreen(tab, 'drill-level2.golden');
 }
 
 async function palette(tab, url) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   const rects = [];
   for (let i = 0; i < 256; i++) rects.push([(i % 80) * 9, Math.floor(i / 80) * 16, 9, 16]);
   const cells = await probe(tab, { palette: true, rects });
@@ -139,8 +148,7 @@ async function palette(tab, url) {
 }
 
 async function menuPixels(tab, url) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   const yellow = VGA[14];
   // The top of the outer frame: one line of ═ from the second cell to the
   // corner, with no gap in the ninth column of any cell.
@@ -167,8 +175,7 @@ async function menuPixels(tab, url) {
 // "Elige una opción" blinks: shown for 229 ms, then drawn in its
 // background colour for 229 ms, every blinking cell at once.
 async function blink(tab, url, reduced = false) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   const letters = [cellRect(21, 13), cellRect(21, 14), cellRect(21, 20)]; // "Elige": l, i, and "una"'s n
   const magentaIn = async (at) => (await probe(tab, { at, rects: letters })).map((c) => c.flat().includes(VGA[5]));
   for (const [at, shown] of [[0, true], [228, true], [229, false], [457, false], [458, true], [687, false]]) {
@@ -180,8 +187,7 @@ async function blink(tab, url, reduced = false) {
 // The cursor under the 20th cell of row 23: scan lines 13 and 14 in the
 // cell's foreground, 114 ms on and 114 off.
 async function cursor(tab, url) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   assert.deepEqual(await tab.run(() => [Verbos.page.session.model.x, Verbos.page.session.model.y]), [20, 23]);
   const cell = cellRect(22, 19);
   for (const [at, on] of [[0, true], [113, true], [114, false], [227, false], [228, true]]) {
@@ -193,8 +199,7 @@ async function cursor(tab, url) {
 }
 
 async function endingAndRestart(tab, url) {
-  await tab.open(url);
-  await settle(tab);
+  await start(tab, url);
   await tab.type('f');
   await settle(tab, 'the end');
   assert.equal(await tab.run(() => Verbos.page.ended), true);
@@ -214,6 +219,173 @@ async function endingAndRestart(tab, url) {
   await expectScreen(tab, 'drill-level2.golden');
 }
 
-const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart };
+// ---- The screen's size ---------------------------------------------------
 
-module.exports = { CORE, VGA, settle, drawnPicture, expectScreen, typePieces, fixClock, probe, sleep };
+// After a resize: the page has seen the new window and drawn what follows.
+// A change of the device pixel ratio alone may reach it only with the
+// cursor's next blink.
+async function settleResize(tab) {
+  for (let i = 0; i < 100; i++) {
+    await tab.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const seen = await tab.run(() => {
+      const v = Verbos.page.geometry.view;
+      return v.dpr === window.devicePixelRatio && v.width === window.innerWidth && v.height === window.innerHeight;
+    });
+    if (seen) break;
+    await sleep(20);
+  }
+  await settle(tab, 'the page after a resize');
+}
+
+// The screen as the page shows it: the canvas's box in CSS pixels, its
+// picture in device pixels, and the window.
+const shown = (tab) => tab.run(() => {
+  const p = Verbos.page;
+  const c = p.renderer.canvas;
+  const r = c.getBoundingClientRect();
+  const vv = window.visualViewport;
+  return {
+    ratio: window.devicePixelRatio,
+    view: [vv ? vv.width : innerWidth, vv ? vv.height : innerHeight],
+    rect: [r.left, r.top, r.width, r.height],
+    picture: [c.width, c.height],
+    crisp: p.renderer.scale.crisp,
+    band: p.geometry.band,
+    cols: p.session.model.cols,
+    cursor: [p.session.model.x, p.session.model.y],
+    notice: document.getElementById('aviso').textContent,
+  };
+});
+
+// The colours of a screenshot inside a rectangle of device pixels, decoded
+// by the page itself, which every engine can do.
+async function shotColours(tab, rect) {
+  const png = await tab.shot();
+  return tab.run(async (data, [x, y, w, h]) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const px = context.getImageData(x, y, w, h).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add(((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]).toString(16).padStart(6, '0').toUpperCase());
+    return [...seen];
+  }, png, rect);
+}
+
+// Every window of the table that this engine can be given: the screen's
+// size in device pixels, crisp or sharp, centred, filling the window.
+async function sizes(tab, url) {
+  await start(tab, url);
+  for (const w of WINDOWS) {
+    if (w.ratio !== 1 && !tab.canScale) continue;
+    const name = `${w.name} (${w.css.join('x')} at ${w.ratio})`;
+    await tab.size(w.css[0], w.css[1], w.ratio);
+    await settleResize(tab);
+    const s = await shown(tab);
+    assert.deepEqual(s.view, w.css, `${name}: the window the engine gave`);
+    assert.deepEqual(s.picture, w.screen, `${name}: the picture's size`);
+    assert.equal(s.crisp, w.crisp, `${name}: crisp`);
+    assert.equal(s.band, !!w.band, `${name}: the band`);
+    const device = s.rect.map((v) => v * w.ratio);
+    const window = w.css.map((v) => v * w.ratio);
+    for (const i of [0, 1]) assert.ok(Math.abs(device[2 + i] - w.screen[i]) <= 1, `${name}: shown at its size: ${s.rect}`);
+    assert.ok(Math.abs(2 * device[0] + device[2] - window[0]) <= 2, `${name}: centred across: ${s.rect}`);
+    if (w.band) continue;
+    assert.ok(Math.abs(2 * device[1] + device[3] - window[1]) <= 2, `${name}: centred down: ${s.rect}`);
+    if (w.crisp) {
+      const inside = [Math.ceil(device[0]), Math.ceil(device[1]), Math.floor(device[2]) - 1, Math.floor(device[3]) - 1];
+      const colours = await shotColours(tab, inside);
+      assert.deepEqual(colours.filter((c) => !VGA.includes(c)), [], `${name}: only palette colours`);
+    } else {
+      const edge = Math.min(window[0] - device[2], window[1] - device[3]);
+      assert.ok(edge <= 2, `${name}: fills the window within two device pixels (${edge} left)`);
+    }
+  }
+}
+
+// A whole drill in a window an on-screen keyboard leaves: the row being
+// typed and the one under it stay in view, rows readable; then the window
+// grows and the whole screen is back.
+async function shortWindow(tab, url) {
+  await tab.size(800, 200);
+  await tab.open(url);
+  await settle(tab);
+  await fixClock(tab);
+  for (const piece of drill.steps()) {
+    await typePieces(tab, [piece]);
+    await settle(tab);
+    const s = await shown(tab);
+    if (s.cols !== 80) continue; // the menu
+    const row = s.rect[3] / 25;
+    assert.equal(s.band, true);
+    assert.ok(row >= 12, `rows ${row} CSS px tall`);
+    const top = s.rect[1] + (s.cursor[1] - 1) * row;
+    const rows = s.cursor[1] < 25 ? 2 : 1;
+    assert.ok(top >= -0.5 && top + rows * row <= s.view[1] + 0.5,
+      `row ${s.cursor[1]} and the one under it in view (at ${top}, ${s.view[1]} tall)`);
+  }
+  await expectScreen(tab, 'drill-level2.golden');
+  await tab.size(1280, 960);
+  await settleResize(tab);
+  const s = await shown(tab);
+  assert.equal(s.band, false);
+  assert.deepEqual(s.rect, [0, 0, 1280, 960]);
+}
+
+// The end changes nothing but the screen's cells and the line of text.
+async function endingMovesNothing(tab, url) {
+  await start(tab, url);
+  const before = await shown(tab);
+  await tab.type('f');
+  await settle(tab, 'the end');
+  const after = await shown(tab);
+  assert.deepEqual(after.rect, before.rect);
+  assert.match(after.notice, /^Fin del programa/);
+}
+
+// On an upright phone the line asks for it to be turned, until it is (460
+// CSS pixels across: as narrow as every engine's window can be).
+async function uprightPhone(tab, url) {
+  await tab.size(460, 800);
+  await tab.open(url);
+  await settle(tab);
+  assert.equal((await shown(tab)).notice, 'Gire el teléfono para ver la pantalla más grande.');
+  await tab.size(800, 460);
+  await settleResize(tab);
+  assert.equal((await shown(tab)).notice, '');
+}
+
+const CORE = {
+  menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, sizes, shortWindow, endingMovesNothing,
+  uprightPhone,
+};
+
+// Registers every check of CORE with node's test runner, for the page from
+// disk and from a server. `engine.tab()` gives a fresh tab (with `done()`
+// to let go of it, and `errors` the page reported); `engine.urls()` the
+// pairs of where and address, once the server is up.
+function runCore(engine, test) {
+  for (const where of ['file', 'server']) {
+    for (const [name, body] of Object.entries(CORE)) {
+      test(`${where}: ${name}`, async () => {
+        const tab = await engine.tab();
+        try {
+          await body(tab, engine.url(where));
+          assert.deepEqual(tab.errors || [], [], 'errors in the page');
+        } finally {
+          await tab.done?.();
+        }
+      });
+    }
+  }
+}
+
+module.exports = {
+  CORE, VGA, runCore, settle, settleResize, shown, shotColours, start, drawnPicture, expectScreen, typePieces,
+  fixClock, probe, sleep,
+};

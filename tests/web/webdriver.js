@@ -47,11 +47,23 @@ function request(port, method, path, body, timeoutMs = 30000) {
   });
 }
 
+// The viewport once a window resize has reached the page.
+async function waitForViewport(tab, outer) {
+  let last = null;
+  for (let i = 0; i < 50; i++) {
+    const now = await tab.run(() => [window.innerWidth, window.innerHeight]);
+    if (last && now[0] === last[0] && now[1] === last[1]) return now;
+    last = now;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no steady viewport for a ${outer.width}x${outer.height} window`);
+}
+
 // Starts the driver on a display of its own and opens one browser session.
 async function startWebKit() {
   const port = await freePort();
   // Its own process group, so that the display and the browser go with it.
-  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'WebKitWebDriver', `--port=${port}`],
+  const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 2560x1600x24', 'WebKitWebDriver', `--port=${port}`],
     { detached: true, stdio: 'ignore' });
   const stop = () => { try { process.kill(-driver.pid, 'SIGTERM'); } catch { /* gone already */ } };
   try {
@@ -81,8 +93,22 @@ async function startWebKit() {
           actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
         });
       },
-      size: (width, height) => call('POST', '/window/rect', { width, height }),
+      // The window's viewport in CSS pixels: the window's own size less
+      // what the browser's frame takes, which is only known once it shows.
+      size: async (width, height, ratio = 1) => {
+        if (ratio !== 1) throw new Error('WebDriver sets no device pixel ratio');
+        let outer = { width, height };
+        for (let i = 0; i < 5; i++) {
+          await call('POST', '/window/rect', outer);
+          const inner = await waitForViewport(tab, outer);
+          if (inner[0] === width && inner[1] === height) return;
+          outer = { width: outer.width + width - inner[0], height: outer.height + height - inner[1] };
+        }
+        throw new Error(`WebKit gave no ${width}x${height} viewport`);
+      },
+      canScale: false,
       screenshot: async (file) => require('fs').writeFileSync(file, Buffer.from(await call('GET', '/screenshot'), 'base64')),
+      shot: () => call('GET', '/screenshot'),
     };
     const close = async () => {
       await request(port, 'DELETE', `/session/${id}`, undefined, 10000).catch(() => {});

@@ -52,9 +52,14 @@ function check(name, body, options) {
   });
 }
 
-for (const [where, url] of [['file', () => FILE_URL], ['server', () => server.url('verbos.html')]]) {
-  for (const [name, body] of Object.entries(C.CORE)) check(`${where}: ${name}`, (tab) => body(tab, url()));
-}
+C.runCore({
+  async tab() {
+    const tab = await newTab();
+    tab.done = tab.close;
+    return tab;
+  },
+  url: (where) => (where === 'file' ? FILE_URL : server.url('verbos.html')),
+}, test);
 
 check('reduced motion shows blinking characters steadily', async (tab) => {
   await tab.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
@@ -110,11 +115,19 @@ check('a 10 kB paste is typed in order', async (tab) => {
   const noise = 'ab\b\b'.repeat(100);
   const text = drill.asText().replace(/\n(?=.)/g, '\n' + noise);
   assert.ok(text.length >= 10000);
-  await tab.run((t) => {
+  // The paste as a browser makes it: the paste event, which the page must
+  // not cancel, then the text in the field and its input event.
+  const refused = await tab.run((t) => {
+    const field = document.getElementById('teclas');
     const data = new DataTransfer();
     data.setData('text/plain', t);
-    document.getElementById('teclas').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    field.dispatchEvent(paste);
+    field.value += t;
+    field.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste', bubbles: true }));
+    return paste.defaultPrevented;
   }, text);
+  assert.equal(refused, false, 'the paste was refused');
   await C.expectScreen(tab, 'drill-level2.golden');
 });
 
@@ -169,29 +182,74 @@ check('a tap after the end starts again; the screen stays visible', async (tab) 
   await tab.page.touchscreen.tap(200, 100);
   await C.expectScreen(tab, 'menu.golden');
   assert.equal(await tab.run(() => document.activeElement.id), 'teclas');
-  // Smaller than 720x400: a smooth reduction that fits the width.
-  const s = await tab.run(() => Verbos.page.renderer.scale);
-  assert.equal(s.smooth, true);
-  assert.ok(s.width <= 400 * (await tab.run(() => devicePixelRatio)));
+  // Narrower than 720 device pixels: a smooth reduction that fills the width.
+  const s = await C.shown(tab);
+  assert.equal(s.crisp, false);
+  assert.equal(s.rect[2], 400);
 });
 
-check('the picture is whole device pixels per font pixel, near 4:3', async (tab) => {
+// Layout shifts as the page's own observer sees them, from its start.
+const shifts = (tab) => tab.run(() => new Promise((resolve) => {
+  new PerformanceObserver((list, observer) => {
+    observer.disconnect();
+    resolve(list.getEntries().map((e) => e.value));
+  }).observe({ type: 'layout-shift', buffered: true });
+  // An observer with nothing buffered hears nothing: one frame says so.
+  requestAnimationFrame(() => requestAnimationFrame(() => resolve([])));
+}));
+
+check('nothing moves on the page: at load, on the way to the end, after it', async (tab) => {
+  for (const [w, h, ratio] of [[800, 460, 1], [1366, 657, 1.25], [844, 160, 3]]) {
+    await tab.size(w, h, ratio);
+    await tab.open(FILE_URL);
+    await C.settle(tab);
+    await C.fixClock(tab);
+    await C.typePieces(tab, drill.steps());
+    await tab.type('f');
+    await C.settle(tab, 'the end');
+    assert.deepEqual(await shifts(tab), [], `layout shifts at ${w}x${h}`);
+  }
+});
+
+check('the hints on a touch phone: tap to type until a key, turn it while upright', async (tab) => {
+  const TAP = 'Toque la pantalla para escribir.';
+  const TURN = 'Gire el teléfono para ver la pantalla más grande.';
+  const phone = (width, height) => tab.page.emulate({
+    viewport: { width, height, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+  });
+  await phone(390, 750);
   await tab.open(FILE_URL);
   await C.settle(tab);
-  for (const [w, h, sx, sy] of [[800, 460, 1, 1], [1500, 1260, 2, 3], [1600, 900, 2, 2]]) {
-    await tab.size(w, h);
-    // The resize event comes with the next frames.
-    await tab.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    await C.settle(tab);
-    const got = await tab.run(() => {
-      const c = Verbos.page.renderer.canvas;
-      const s = Verbos.page.renderer.scale;
-      const r = c.getBoundingClientRect();
-      return [s.sx, s.sy, c.width, c.height, r.width, r.height, r.left === Math.round(r.left)];
-    });
-    assert.deepEqual(got, [sx, sy, 720 * sx, 400 * sy, 720 * sx, 400 * sy, true], `${w}x${h}`);
-    await C.expectScreen(tab, 'menu.golden');
-  }
+  assert.equal((await C.shown(tab)).notice, `${TURN}\n${TAP}`);
+  // Both lines in the margin under the screen, in view.
+  const box = await tab.run(() => {
+    const r = document.getElementById('aviso').getBoundingClientRect();
+    const c = document.querySelector('canvas').getBoundingClientRect();
+    return [r.top >= c.bottom, r.bottom <= innerHeight];
+  });
+  assert.deepEqual(box, [true, true]);
+  await tab.page.touchscreen.tap(200, 300);
+  await tab.type('1');
+  await C.settle(tab);
+  assert.equal((await C.shown(tab)).notice, TURN);
+  await phone(750, 390);
+  await C.settleResize(tab);
+  assert.equal((await C.shown(tab)).notice, '');
+  // With no room beside or under the screen, the line goes over its bottom.
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  const over = await tab.run(() => {
+    const r = document.getElementById('aviso').getBoundingClientRect();
+    const c = document.querySelector('canvas').getBoundingClientRect();
+    return [document.getElementById('aviso').textContent, r.bottom <= Math.min(c.bottom, innerHeight) + 0.5, r.top >= c.top];
+  });
+  assert.deepEqual(over, [TAP, true, true]);
+  // No touch, no hint.
+  await tab.page.emulate({ viewport: { width: 800, height: 600 }, userAgent: await tab.page.browser().userAgent() });
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  assert.equal((await C.shown(tab)).notice, '');
 });
 
 check('no network request after load, no cookie, nothing stored', async (tab) => {

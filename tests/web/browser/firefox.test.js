@@ -2,7 +2,6 @@
 // every engine runs, from disk and from a local server.
 'use strict';
 const test = require('node:test');
-const assert = require('node:assert/strict');
 const { pathToFileURL } = require('url');
 const { PAGE, BUILD } = require('../program.js');
 const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
@@ -21,19 +20,14 @@ test.after(async () => {
   await server?.close();
 });
 
-for (const [where, url] of [['file', () => pathToFileURL(PAGE).href], ['server', () => server.url('verbos.html')]]) {
-  for (const [name, body] of Object.entries(C.CORE)) {
-    test(`${where}: ${name}`, async () => {
-      const page = await firefox.browser.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      try {
-        await page.setViewport({ width: 800, height: 460 });
-        await body(puppeteerTab(page), url());
-        assert.deepEqual(errors, []);
-      } finally {
-        await page.close();
-      }
-    });
-  }
-}
+C.runCore({
+  async tab() {
+    const page = await firefox.browser.newPage();
+    const tab = puppeteerTab(page);
+    tab.errors = [];
+    page.on('pageerror', (e) => tab.errors.push(e.message));
+    tab.done = () => page.close();
+    return tab;
+  },
+  url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : server.url('verbos.html')),
+}, test);

@@ -3,11 +3,14 @@
 // local server.
 'use strict';
 const test = require('node:test');
+const assert = require('node:assert/strict');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const { PAGE, BUILD } = require('../program.js');
 const { startWebKit } = require('../webdriver.js');
 const { serve } = require('../server.js');
+const { golden } = require('../golden.js');
+const drill = require('../drill.js');
 const C = require('../checks.js');
 
 let webkit;
@@ -16,19 +19,25 @@ let server;
 test.before(async () => {
   webkit = await startWebKit();
   server = await serve(BUILD);
-  await webkit.tab.size(900, 600);
 });
 test.after(async () => {
   await webkit?.close();
   await server?.close();
 });
 
-for (const [where, url] of [['file', () => pathToFileURL(PAGE).href], ['server', () => server.url('verbos.html')]]) {
-  for (const [name, body] of Object.entries(C.CORE)) test(`${where}: ${name}`, () => body(webkit.tab, url()));
-}
+// One window for every check: WebDriver drives one.
+C.runCore({
+  tab: async () => webkit.tab,
+  url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : server.url('verbos.html')),
+}, test);
 
-test('the page looks right in WebKit (a screenshot for a person to see)', async () => {
-  await webkit.tab.open(pathToFileURL(PAGE).href);
-  await C.settle(webkit.tab);
-  await webkit.tab.screenshot(path.join(BUILD, 'webkit-menu.png'));
+test('the page looks right in WebKit (screenshots for a person to see)', async () => {
+  const tab = webkit.tab;
+  await C.start(tab, pathToFileURL(PAGE).href);
+  await tab.screenshot(path.join(BUILD, 'webkit-menu.png'));
+  await C.fixClock(tab);
+  await C.typePieces(tab, drill.steps());
+  await C.settle(tab);
+  await tab.screenshot(path.join(BUILD, 'webkit-drill.png'));
+  assert.equal(await C.drawnPicture(tab), golden('drill-level2.golden'));
 });
