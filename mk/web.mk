@@ -4,7 +4,8 @@
 # page's tests: its script and the WebAssembly under node's test runner,
 # then the page in Debian's Chromium, Firefox and WebKit, from disk and from
 # a local server. `make web-bench` measures the page in headless Chromium
-# against the least a page could do. Each first installs what is missing.
+# against the least a page could do; `make web-screenshots` takes its
+# pictures on pupils' devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs unifont
 WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
@@ -14,7 +15,7 @@ WEB_ENV        := NODE_PATH=/usr/share/nodejs
 # puppeteer-core drives the browsers installed here; nothing downloads one.
 WEB_NPM_ENV    := PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1
 
-.PHONY: web web-test web-bench web-node-test web-browser-test web-npm deps-web deps-web-test
+.PHONY: web web-test web-bench web-screenshots web-node-test web-browser-test web-npm deps-web deps-web-test
 
 web: deps-web
 	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
@@ -32,6 +33,11 @@ web-browser-test: web-npm
 
 web-bench: deps-web-test web web-npm
 	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node bench/web/bench.js
+
+# Pictures of the page on a laptop, a Chromebook, a tablet and phones, in
+# build-web/screenshots/; the README's are written again in docs/screenshots/.
+web-screenshots: deps-web-test web web-npm
+	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node tests/web/screenshots.js
 
 # The lock file pins every package; `npm ci` installs exactly those.
 web-npm:
