@@ -20,6 +20,9 @@ const drill = require('../drill.js');
 const C = require('../checks.js');
 
 const FOLDER = 'verbos/';
+// What the rebuilt page has that the built one has not.
+const NEXT_MARK = '<meta name="verbos-build" content="next">';
+const NEXT = 'meta[name="verbos-build"]';
 
 // A school's site: the app in a folder of its own, the single file beside it.
 async function startSite() {
@@ -48,7 +51,7 @@ function rebuiltApp() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'verbos-rebuilt-'));
   rebuilds.push(dir);
   const page = path.join(dir, 'verbos.html');
-  fs.writeFileSync(page, fs.readFileSync(PAGE, 'utf8').replace('<head>', '<head>\n<meta name="verbos-build" content="next">'));
+  fs.writeFileSync(page, fs.readFileSync(PAGE, 'utf8').replace('<head>', `<head>\n${NEXT_MARK}`));
   const app = path.join(dir, 'app');
   execFileSync(process.execPath, [path.join(WEB, 'make_app.js'), 'rsvg-convert',
     path.join(ROOT, 'packaging', 'icons', 'verbos.svg'), page, path.join(WEB, 'manifest.webmanifest'),
@@ -72,7 +75,8 @@ async function until(tab, what, fn, ...args) {
 
 const underWorker = (tab) => until(tab, 'the worker', () => navigator.serviceWorker.controller?.state === 'activated');
 const cacheNames = (tab) => tab.run(() => caches.keys());
-const isNextBuild = (tab) => tab.run(() => document.querySelector('meta[name="verbos-build"]') !== null);
+const shows = (selector) => document.querySelector(selector) !== null;
+const isNextBuild = (tab) => tab.run(shows, NEXT);
 // Registrations the page's origin holds; where workers cannot be (from
 // disk) there are none.
 const registered = (tab) => tab.run(async () => {
@@ -176,7 +180,7 @@ check('chromium', 'a new build published over the old runs after one reload, and
   assert.notEqual(hashOf(next), old);
   site.publish(next);
   await tab.page.reload({ waitUntil: 'load' });
-  await until(tab, 'the new build', () => document.querySelector('meta[name="verbos-build"]') !== null);
+  await until(tab, 'the new build', shows, NEXT);
   await underWorker(tab);
   const after = await cacheNames(tab);
   assert.equal(after.length, 1);
