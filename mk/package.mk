@@ -5,6 +5,9 @@
 #   verbos-<version>-linux-x86_64     the static program, one file for any PC
 #   verbos-<version>-linux-aarch64    the same for 64-bit ARM Linux
 #   verbos.exe                        for Windows, with its icon and version
+#   verbos.html                       the web page, one file that needs nothing
+#   verbos-<version>-web.zip          the page as an installable app: the folder
+#                                     verbos/ to publish on a web space
 # each from a build directory of its own (build-package-*). `make
 # package-check` then checks them all (tools/check-package), with lintian,
 # appstreamcli and desktop-file-validate, runs the ARM program under qemu
@@ -41,13 +44,15 @@ PKG_ARM_PKGS    := cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu d
 PKG_ARM_LIBS    := libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
 PKG_E2E_PKGS    := cmake g++ make libgtest-dev libvterm-dev pkg-config qemu-user
 PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icoutils \
-                   binutils-mingw-w64-x86-64 qemu-user util-linux file
+                   binutils-mingw-w64-x86-64 qemu-user util-linux file unzip
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
 ICON_PKGS       := librsvg2-bin icoutils
+PKG_WEB_PKGS    := zip
 
 VERBOS_VERSION  := $(shell sed -n 's/^project.verbos VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 LINUX_BIN       := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-x86_64
 ARM_BIN         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-aarch64
+WEB_ZIP         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-web.zip
 PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 # The .deb programs get Debian's own hardening flags, which lintian expects.
 deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
@@ -58,13 +63,17 @@ DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb
 .PHONY: package package-web package-deb package-linux package-windows package-arm64 package-arm64-deb \
         package-check package-arm-e2e deps-package-arm-e2e install uninstall install-build screenshots icons clean-package \
         deps-package deps-package-windows deps-package-arm64 deps-package-arm64-deb \
-        deps-package-check deps-screenshots deps-icons
+        deps-package-check deps-package-web deps-screenshots deps-icons
 
 package: package-deb package-linux package-windows package-arm64 package-arm64-deb package-web
 
-# The web page, one file that needs nothing beside it.
-package-web: web | $(PKG_BUILD)
+# The web page, one file that needs nothing beside it; and the app's folder
+# zipped under a name a teacher can publish it by, verbos/.
+package-web: web deps-package-web | $(PKG_BUILD)
 	cp $(BUILD_WEB)/verbos.html $(PKG_BUILD)/verbos.html
+	rm -f $(WEB_ZIP)
+	tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && cp -r $(BUILD_WEB)/app "$$tmp/verbos" && \
+	cd "$$tmp" && zip -q -X -r $(abspath $(WEB_ZIP)) verbos
 
 $(PKG_BUILD):
 	mkdir -p $@
@@ -166,6 +175,8 @@ deps-package-arm64-deb: deps-package-arm64
 	@./tools/install-deps $(PKG_ARM_LIBS)
 deps-package-check:
 	@./tools/install-deps $(PKG_CHECK_PKGS)
+deps-package-web:
+	@./tools/install-deps $(PKG_WEB_PKGS)
 deps-package-arm-e2e:
 	@./tools/install-deps $(PKG_E2E_PKGS)
 deps-screenshots:

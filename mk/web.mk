@@ -1,13 +1,15 @@
 # ---- The web page -------------------------------------------------------------
 # `make web` builds the program with Debian's emscripten into one
-# self-contained page, build-web/verbos.html. `make web-test` passes the
-# page's tests: its script and the WebAssembly under node's test runner,
-# then the page in Debian's Chromium, Firefox and WebKit, from disk and from
-# a local server. `make web-bench` measures the page in headless Chromium
-# against the least a page could do; `make web-screenshots` takes its
-# pictures on pupils' devices. Each first installs what is missing.
+# self-contained page, build-web/verbos.html, and the same page as an
+# installable app that works offline, the folder build-web/app/ (its icons
+# drawn with librsvg). `make web-test` passes the page's tests: its script
+# and the WebAssembly under node's test runner, then the page and the app in
+# Debian's Chromium, Firefox and WebKit, from disk and from a local server.
+# `make web-bench` measures the page in headless Chromium against the least
+# a page could do; `make web-screenshots` takes its pictures on pupils'
+# devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
-WEB_PKGS       := cmake make emscripten nodejs unifont
+WEB_PKGS       := cmake make emscripten nodejs unifont librsvg2-bin
 WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
 # Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.
@@ -21,6 +23,7 @@ web: deps-web
 	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
 	@ls -l $(BUILD_WEB)/verbos.html
+	@echo "$(BUILD_WEB)/app/: $$(cat $(BUILD_WEB)/app/* | wc -c) bytes"
 
 web-test: deps-web-test web
 	$(MAKE) web-node-test web-browser-test

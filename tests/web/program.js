@@ -1,4 +1,5 @@
-// Where the tests find the built page: build-web/ unless VERBOS_WEB_BUILD says.
+// Where the tests find the built page and the app's folder: build-web/
+// unless VERBOS_WEB_BUILD says.
 'use strict';
 const path = require('path');
 
@@ -8,7 +9,10 @@ const WEB = path.join(ROOT, 'console', 'web');
 
 module.exports = {
   BUILD,
+  ROOT,
+  WEB,
   PAGE: path.join(BUILD, 'verbos.html'),
+  APP: path.join(BUILD, 'app'),
   PROGRAM: path.join(BUILD, 'verbos.js'),
   keys: require(path.join(WEB, 'keys.js')),
   session: require(path.join(WEB, 'session.js')),

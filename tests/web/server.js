@@ -1,19 +1,27 @@
 // A static file server on the loopback interface, for the page served as a
-// school's web space would serve it. Every request is recorded, so a test
-// can tell that the page asked for nothing after loading.
+// school's web space would serve it: a folder's address serves its
+// index.html. Every request is recorded, so a test can tell that the page
+// asked for nothing after loading. A server started again on the port of
+// one closed is the same site to a browser.
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
 
-function serve(root) {
+const isDir = (file) => fs.existsSync(file) && fs.statSync(file).isDirectory();
+
+function serve(root, port = 0) {
   const requests = [];
   const server = http.createServer((req, res) => {
     requests.push(req.url);
     const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^([/\\])+/, '');
-    const file = path.join(root, name);
+    const asked = path.join(root, name);
+    const file = isDir(asked) ? path.join(asked, 'index.html') : asked;
     if (req.method !== 'GET' || !file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
@@ -23,11 +31,13 @@ function serve(root) {
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       resolve({
         url: (name) => `http://127.0.0.1:${server.address().port}/${name}`,
+        port: server.address().port,
         requests,
-        close: () => new Promise((done) => server.close(done)),
+        // Down at once, as a network gone: no kept-alive connection lingers.
+        close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
       });
     });
   });
