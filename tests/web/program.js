@@ -13,5 +13,6 @@ module.exports = {
   keys: require(path.join(WEB, 'keys.js')),
   session: require(path.join(WEB, 'session.js')),
   render: require(path.join(WEB, 'render.js')),
+  narrate: require(path.join(WEB, 'narrate.js')),
   createProgram: () => require(path.join(BUILD, 'verbos.js')),
 };
