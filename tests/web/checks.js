@@ -1,10 +1,12 @@
 // The checks every engine runs on the page, written once over the calls of
 // browsers.js: the menu and a whole drill against the model's golden
-// screens, the pixels, and the ending with its fresh start.
+// screens, the pixels, the ending with its fresh start, and what a screen
+// reader is told.
 'use strict';
 const assert = require('node:assert/strict');
 const { golden } = require('./golden.js');
 const drill = require('./drill.js');
+const narration = require('./narration.js');
 
 // The sixteen VGA colours, written out here as the monitor shows them, so
 // that the page's own table is checked against them.
@@ -214,6 +216,50 @@ async function endingAndRestart(tab, url) {
   await expectScreen(tab, 'drill-level2.golden');
 }
 
-const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart };
+// Records every phrase the live region is given, as its spans' languages
+// and texts, and checks that the region holds nothing but those spans.
+function listen(tab) {
+  return tab.run(() => {
+    const voice = document.getElementById('voz');
+    const log = [];
+    window.verbosSaid = log;
+    const spans = (nodes) => nodes.filter((n) => n.nodeType === 1).map((s) => ({ lang: s.lang, text: s.textContent }));
+    new MutationObserver((records) => {
+      for (const r of records) if (r.addedNodes.length > 0) log.push(spans([...r.addedNodes]));
+    }).observe(voice, { childList: true });
+    return spans([...voice.childNodes]);
+  });
+}
+
+// The phrases said since the last call, and the region's text now.
+const said = (tab) => tab.run(() => {
+  const voice = document.getElementById('voz');
+  const whole = [...voice.children].map((s) => s.textContent).join(' ');
+  return { phrases: window.verbosSaid.splice(0), text: voice.textContent, whole };
+});
+
+// The script of narration.js, each piece's phrases as the live region said
+// them, in their languages.
+async function narrated(tab, url) {
+  await tab.open(url);
+  const [load, ...rest] = narration.script();
+  const before = await listen(tab);
+  await settle(tab);
+  await fixClock(tab);
+  const first = await said(tab);
+  // The menu may have been said before the page could be listened to.
+  const loaded = first.phrases.length > 0 ? first.phrases : [before].filter((p) => p.length > 0);
+  assert.deepEqual(loaded.map(narration.written), load.said, 'as loaded');
+  assert.equal(first.text, first.whole, 'nothing in the region but its phrases');
+  for (const [i, { piece, said: want }] of rest.entries()) {
+    await typePieces(tab, [piece]);
+    await settle(tab, `piece ${i + 1}`);
+    const got = await said(tab);
+    assert.deepEqual(got.phrases.map(narration.written), want, `piece ${i + 1}: ${JSON.stringify(piece)}`);
+    assert.equal(got.text, got.whole, 'nothing in the region but its phrases');
+  }
+}
+
+const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, narrated };
 
 module.exports = { CORE, VGA, settle, drawnPicture, expectScreen, typePieces, fixClock, probe, sleep };
