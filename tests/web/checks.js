@@ -7,6 +7,7 @@ const assert = require('node:assert/strict');
 const { golden } = require('./golden.js');
 const drill = require('./drill.js');
 const narration = require('./narration.js');
+const AXE = require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // The sixteen VGA colours, written out here as the monitor shows them, so
 // that the page's own table is checked against them.
@@ -260,6 +261,44 @@ async function narrated(tab, url) {
   }
 }
 
-const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, narrated };
+// axe-core's rules on the page as it stands: the violations' rules and
+// elements. Polled, as not every driver waits for a promise.
+async function axeViolations(tab) {
+  await tab.run((source) => {
+    if (!window.axe) (0, eval)(source);
+    window.verbosAxe = null;
+    axe.run(document).then((r) => {
+      window.verbosAxe = r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    }, (e) => { window.verbosAxe = [`axe failed: ${e}`]; });
+  }, AXE);
+  for (let i = 0; i < 500; i++) {
+    const found = await tab.run(() => window.verbosAxe);
+    if (found) return found;
+    await sleep(20);
+  }
+  throw new Error('gave up waiting for axe-core');
+}
+
+// The menu, a drill half done, the finished drill and the end.
+async function accessible(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  await fixClock(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'the menu');
+  const steps = drill.steps();
+  let enters = 0;
+  const half = steps.findIndex((p) => p.key === 'Enter' && ++enters === 15) + 1;
+  await typePieces(tab, steps.slice(0, half));
+  await settle(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'a drill half done');
+  await typePieces(tab, steps.slice(half));
+  await settle(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'the finished drill');
+  await tab.type('f');
+  await settle(tab, 'the end');
+  assert.deepEqual(await axeViolations(tab), [], 'the end');
+}
+
+const CORE = { menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, narrated, accessible };
 
 module.exports = { CORE, VGA, settle, drawnPicture, expectScreen, typePieces, fixClock, probe, sleep };
