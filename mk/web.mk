@@ -3,7 +3,8 @@
 # self-contained page, build-web/verbos.html. `make web-test` passes the
 # page's tests: its script and the WebAssembly under node's test runner,
 # then the page in Debian's Chromium, Firefox and WebKit, from disk and from
-# a local server. `make web-bench` measures the page in headless Chromium
+# a local server, with axe-core in each, and Lighthouse's audits in Chromium
+# (their reports kept in build-web/). `make web-bench` measures the page in headless Chromium
 # against the least a page could do. Each first installs what is missing.
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs unifont
