@@ -4,10 +4,11 @@
 # installable app that works offline, the folder build-web/app/ (its icons
 # drawn with librsvg). `make web-test` passes the page's tests: its script
 # and the WebAssembly under node's test runner, then the page and the app in
-# Debian's Chromium, Firefox and WebKit, from disk and from a local server.
-# `make web-bench` measures the page in headless Chromium against the least
-# a page could do; `make web-screenshots` takes its pictures on pupils'
-# devices. Each first installs what is missing.
+# Debian's Chromium, Firefox and WebKit, from disk and from a local server,
+# with axe-core in each and Lighthouse's audits in Chromium (their reports
+# kept in build-web/). `make web-bench` measures the page in headless
+# Chromium against the least a page could do; `make web-screenshots` takes
+# its pictures on pupils' devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs unifont librsvg2-bin
 WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth

@@ -47,10 +47,12 @@
   const session = new V.Session(createVerbos, {
     onShow: (model, bells) => {
       if (bells > 0) beep();
+      narrate(model);
       requestFrame();
     },
     onEnd: () => {
       ended = true;
+      narrateEnd(ENDING);
       requestFrame();
     },
     onError: () => fail(),
@@ -172,6 +174,45 @@
       watchRatio();
     };
     if (query.addEventListener) query.addEventListener('change', changed);
+  }
+
+  // ---- For screen readers ---------------------------------------------------
+  // What the keys changed (narrate.js reads it from the screens) is said in
+  // the live region once the program waits again, all of it at once where
+  // keys came faster than the program took them; the key field is named
+  // after what is being typed.
+
+  const voice = document.getElementById('voz');
+  let narrator = null;
+  let unsaid = [];
+
+  function narrate(model) {
+    narrator = narrator || new V.Narrator(session.tables.chars);
+    toSay(narrator.step(model, session.lastCode));
+  }
+
+  function narrateEnd(line) {
+    if (narrator) toSay(narrator.end(line));
+  }
+
+  function toSay(parts) {
+    if (!parts) return;
+    if (unsaid.length === 0) queueMicrotask(say);
+    unsaid.push(...parts);
+  }
+
+  function say() {
+    const spans = unsaid.map(({ lang, text }) => {
+      const span = document.createElement('span');
+      span.lang = lang;
+      span.textContent = text;
+      return span;
+    });
+    unsaid = [];
+    voice.replaceChildren(...spans.flatMap((span, i) => (i > 0 ? [' ', span] : [span])));
+    if (narrator.field && field.getAttribute('aria-label') !== narrator.field) {
+      field.setAttribute('aria-label', narrator.field);
+    }
   }
 
   // ---- Drawing ----------------------------------------------------------

@@ -34,6 +34,13 @@
       this.program = null; // the running instance
       this.status = null; // of the last run that ended
       this.runs = 0;
+      this.lastKey = -1; // the key event the program took last, -1 for none yet
+    }
+
+    // The PC code of the key the program took last (-1 for none): what the
+    // screen it shows now answers.
+    get lastCode() {
+      return this.lastKey < 0 || !this.program ? -1 : this.program._verbos_key_codes(this.lastKey);
     }
 
     start() {
@@ -41,6 +48,7 @@
       this.running = true;
       this.status = null;
       this.wakeUp = null;
+      this.lastKey = -1;
       const live = () => run === this.runs;
       const host = {
         show: (heap, ch, attr, mode, cols, x, y, bells) => {
@@ -48,7 +56,9 @@
         },
         take: () => {
           const e = live() ? this.queue.take() : undefined;
-          return e === undefined ? -1 : e;
+          if (e === undefined) return -1;
+          this.lastKey = e;
+          return e;
         },
         wait: (wakeUp) => { if (live()) this.wakeUp = wakeUp; },
         end: (status) => { if (live()) this.end(status); },
@@ -79,7 +89,8 @@
       if (!wakeUp) return;
       this.wakeUp = null;
       try {
-        wakeUp(this.queue.take());
+        this.lastKey = this.queue.take();
+        wakeUp(this.lastKey);
       } catch (error) {
         this.fail(error);
       }

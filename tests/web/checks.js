@@ -1,11 +1,14 @@
 // The checks every engine runs on the page, written once over the calls of
 // browsers.js: the menu and a whole drill against the model's golden
-// screens, the pixels, and the ending with its fresh start.
+// screens, the pixels, the ending with its fresh start, and what a screen
+// reader is told.
 'use strict';
 const assert = require('node:assert/strict');
 const { golden } = require('./golden.js');
 const drill = require('./drill.js');
 const { WINDOWS } = require('./sizes.js');
+const narration = require('./narration.js');
+const AXE = require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // The sixteen VGA colours, written out here as the monitor shows them, so
 // that the page's own table is checked against them.
@@ -219,6 +222,88 @@ async function endingAndRestart(tab, url) {
   await expectScreen(tab, 'drill-level2.golden');
 }
 
+// Records every phrase the live region is given, as its spans' languages
+// and texts, and checks that the region holds nothing but those spans.
+function listen(tab) {
+  return tab.run(() => {
+    const voice = document.getElementById('voz');
+    const log = [];
+    window.verbosSaid = log;
+    const spans = (nodes) => nodes.filter((n) => n.nodeType === 1).map((s) => ({ lang: s.lang, text: s.textContent }));
+    new MutationObserver((records) => {
+      for (const r of records) if (r.addedNodes.length > 0) log.push(spans([...r.addedNodes]));
+    }).observe(voice, { childList: true });
+    return spans([...voice.childNodes]);
+  });
+}
+
+// The phrases said since the last call, and the region's text now.
+const said = (tab) => tab.run(() => {
+  const voice = document.getElementById('voz');
+  const whole = [...voice.children].map((s) => s.textContent).join(' ');
+  return { phrases: window.verbosSaid.splice(0), text: voice.textContent, whole };
+});
+
+// The script of narration.js, each piece's phrases as the live region said
+// them, in their languages.
+async function narrated(tab, url) {
+  await tab.open(url);
+  const [load, ...rest] = narration.script();
+  const before = await listen(tab);
+  await settle(tab);
+  await fixClock(tab);
+  const first = await said(tab);
+  // The menu may have been said before the page could be listened to.
+  const loaded = first.phrases.length > 0 ? first.phrases : [before].filter((p) => p.length > 0);
+  assert.deepEqual(loaded.map(narration.written), load.said, 'as loaded');
+  assert.equal(first.text, first.whole, 'nothing in the region but its phrases');
+  for (const [i, { piece, said: want }] of rest.entries()) {
+    await typePieces(tab, [piece]);
+    await settle(tab, `piece ${i + 1}`);
+    const got = await said(tab);
+    assert.deepEqual(got.phrases.map(narration.written), want, `piece ${i + 1}: ${JSON.stringify(piece)}`);
+    assert.equal(got.text, got.whole, 'nothing in the region but its phrases');
+  }
+}
+
+// axe-core's rules on the page as it stands: the violations' rules and
+// elements. Polled, as not every driver waits for a promise.
+async function axeViolations(tab) {
+  await tab.run((source) => {
+    if (!window.axe) (0, eval)(source);
+    window.verbosAxe = null;
+    axe.run(document).then((r) => {
+      window.verbosAxe = r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    }, (e) => { window.verbosAxe = [`axe failed: ${e}`]; });
+  }, AXE);
+  for (let i = 0; i < 500; i++) {
+    const found = await tab.run(() => window.verbosAxe);
+    if (found) return found;
+    await sleep(20);
+  }
+  throw new Error('gave up waiting for axe-core');
+}
+
+// The menu, a drill half done, the finished drill and the end.
+async function accessible(tab, url) {
+  await tab.open(url);
+  await settle(tab);
+  await fixClock(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'the menu');
+  const steps = drill.steps();
+  let enters = 0;
+  const half = steps.findIndex((p) => p.key === 'Enter' && ++enters === 15) + 1;
+  await typePieces(tab, steps.slice(0, half));
+  await settle(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'a drill half done');
+  await typePieces(tab, steps.slice(half));
+  await settle(tab);
+  assert.deepEqual(await axeViolations(tab), [], 'the finished drill');
+  await tab.type('f');
+  await settle(tab, 'the end');
+  assert.deepEqual(await axeViolations(tab), [], 'the end');
+}
+
 // ---- The screen's size ---------------------------------------------------
 
 // After a resize: the page has seen the new window and drawn what follows.
@@ -361,8 +446,8 @@ async function uprightPhone(tab, url) {
 }
 
 const CORE = {
-  menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, sizes, shortWindow, endingMovesNothing,
-  uprightPhone,
+  menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, narrated, accessible, sizes, shortWindow,
+  endingMovesNothing, uprightPhone,
 };
 
 // Registers every check of CORE with node's test runner, for the page from

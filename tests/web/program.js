@@ -18,5 +18,6 @@ module.exports = {
   session: require(path.join(WEB, 'session.js')),
   render: require(path.join(WEB, 'render.js')),
   size: require(path.join(WEB, 'size.js')),
+  narrate: require(path.join(WEB, 'narrate.js')),
   createProgram: () => require(path.join(BUILD, 'verbos.js')),
 };

@@ -11,6 +11,7 @@ const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
 const { serve } = require('../server.js');
 const { golden } = require('../golden.js');
 const drill = require('../drill.js');
+const narration = require('../narration.js');
 const C = require('../checks.js');
 
 let chromium;
@@ -250,6 +251,55 @@ check('the hints on a touch phone: tap to type until a key, turn it while uprigh
   await tab.open(FILE_URL);
   await C.settle(tab);
   assert.equal((await C.shown(tab)).notice, '');
+});
+
+// What a screen reader is given: the key field by its name, the live
+// region by its text, and nothing of the canvas, not even an ignored node.
+async function accessibilityTree(tab, session) {
+  const { root } = await session.send('DOM.getDocument');
+  const { nodeId } = await session.send('DOM.querySelector', { nodeId: root.nodeId, selector: 'canvas' });
+  const { node: canvas } = await session.send('DOM.describeNode', { nodeId });
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const shown = nodes.filter((n) => !n.ignored);
+  const textOf = (n) => (n.role?.value === 'StaticText' ? n.name.value
+    : (n.childIds || []).map((id) => byId.get(id)).filter((c) => c && c.role?.value !== 'InlineTextBox').map(textOf).join(''));
+  const fields = shown.filter((n) => n.role?.value === 'textbox');
+  const live = shown.filter((n) => n.properties?.some((p) => p.name === 'live' && p.value.value === 'polite'));
+  return {
+    fields: fields.map((n) => n.name?.value),
+    live: live.map((n) => [n.role.value, textOf(n)]),
+    canvas: nodes.filter((n) => n.backendDOMNodeId === canvas.backendNodeId).length,
+  };
+}
+
+check('the accessibility tree names the key field after what is typed and holds what was said', async (tab) => {
+  await tab.open(FILE_URL);
+  await C.settle(tab);
+  await C.fixClock(tab);
+  const session = await cdp(tab);
+  const plain = (phrase) => phrase.replace(/[{}]/g, '');
+  const script = narration.script();
+  // After the load, the level key, half the drill, the drill's last answer, F.
+  const enters = script.map((s, i) => (s.piece?.key === 'Enter' ? i : -1)).filter((i) => i >= 0);
+  const ending = script.findIndex((s) => s.piece === 'f');
+  const stops = new Map([
+    [0, 'Opción del menú'],
+    [1, 'INFINITIVE'],
+    [enters[14], 'INFINITIVE'],
+    [enters[29], 'M = Menú, C = Continuar con el mismo nivel, F = Fin'],
+    [ending, narration.ENDING],
+  ]);
+  let lastSaid = null;
+  for (const [i, { piece, said }] of script.entries()) {
+    if (i > ending) break;
+    if (piece !== null) await C.typePieces(tab, [piece]);
+    if (said.length > 0) lastSaid = said[said.length - 1];
+    if (!stops.has(i)) continue;
+    await C.settle(tab);
+    assert.deepEqual(await accessibilityTree(tab, session),
+      { fields: [stops.get(i)], live: [['status', plain(lastSaid)]], canvas: 0 }, `after piece ${i}`);
+  }
 });
 
 check('no network request after load, no cookie, nothing stored', async (tab) => {

@@ -1,0 +1,122 @@
+// The phrases for screen readers, on the real program under node: the
+// whole script of narration.js key by key, the same keys in one paste, and
+// the keys whose screen alone would not tell what they did.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { keys, session: { Session }, narrate: { Narrator }, createProgram } = require('../program.js');
+const drill = require('../drill.js');
+const { MENU, ENDING, script, written } = require('../narration.js');
+
+const NAMED = { Enter: keys.CONTROL | 13, Backspace: keys.CONTROL | 8 };
+for (const [i, name] of keys.NAMED_KEYS.entries()) NAMED[name] = keys.NAMED | i;
+const eventsOf = (piece) => (typeof piece === 'string' ? keys.fromText(piece) : [NAMED[piece.key]]);
+
+// A session whose every screen goes through a narrator, as on the page;
+// `said` collects the phrases, `ended` tells when the program has ended.
+function narrated() {
+  const t = { said: [], ended: false, narrator: null };
+  t.session = new Session(createProgram(), {
+    onShow: (model) => {
+      t.narrator = t.narrator || new Narrator(t.session.tables.chars);
+      const parts = t.narrator.step(model, t.session.lastCode);
+      if (parts) t.said.push(written(parts));
+    },
+    onEnd: () => {
+      t.ended = true;
+      t.said.push(written(t.narrator.end(ENDING)));
+    },
+  });
+  // What typing `events` made the narrator say.
+  t.type = async (events) => {
+    t.said = [];
+    if (t.ended) {
+      // The page starts the program again on any key, and types none of it.
+      t.ended = false;
+      await t.session.start();
+    } else {
+      for (const e of events) t.session.keys([e]);
+    }
+    return t.said;
+  };
+  return t;
+}
+
+async function withClock(ms, body) {
+  const real = Date.now;
+  Date.now = () => ms;
+  try {
+    return await body();
+  } finally {
+    Date.now = real;
+  }
+}
+
+test('the whole script, key by key: each piece says its phrases and nothing else', async () => {
+  const t = narrated();
+  const [load, ...rest] = script();
+  await t.session.start();
+  assert.deepEqual(t.said, load.said, 'the page as loaded');
+  await withClock(drill.CLOCK_MS, async () => {
+    for (const [i, { piece, said }] of rest.entries()) {
+      assert.deepEqual(await t.type(eventsOf(piece)), said, `piece ${i + 1}: ${JSON.stringify(piece)}`);
+    }
+  });
+});
+
+test('the key field is named after what is being typed', async () => {
+  const t = narrated();
+  await t.session.start();
+  const names = [t.narrator.field];
+  await withClock(drill.CLOCK_MS, async () => {
+    for (const piece of ['2', 'ring', { key: 'Enter' }, 'Rang', { key: 'Enter' }]) {
+      await t.type(eventsOf(piece));
+      names.push(t.narrator.field);
+    }
+    for (const piece of drill.steps().slice(5)) await t.type(eventsOf(piece));
+    names.push(t.narrator.field);
+    await t.type(eventsOf('f'));
+    names.push(t.narrator.field);
+  });
+  assert.deepEqual(names, ['Opción del menú', 'INFINITIVE', 'INFINITIVE', 'SIMPLE PAST', 'SIMPLE PAST', 'MEANING',
+    'M = Menú, C = Continuar con el mismo nivel, F = Fin', ENDING]);
+});
+
+test('keys the program takes without waiting (a paste) say what each did, in order', async () => {
+  const t = narrated();
+  await t.session.start();
+  const drillSaid = script().slice(1).flatMap((s) => s.said).slice(0, 31);
+  await withClock(drill.CLOCK_MS, () => t.type(keys.fromText(drill.asText())));
+  assert.deepEqual(t.said, drillSaid);
+});
+
+// Typing the infinitive field of the first question up to the next
+// field's start: the cursor stands where Enter would put it, so only the
+// key tells an ignored key from the answer's end.
+test('a key ignored at the next field\'s start says nothing; Enter there marks the answer', async () => {
+  const t = narrated();
+  await t.session.start();
+  await withClock(drill.CLOCK_MS, async () => {
+    await t.type(eventsOf('2'));
+    const cases = [
+      ['x'.repeat(20), []],
+      [{ key: 'F1' }, []],
+      [{ key: 'ArrowUp' }, []],
+      [{ key: 'Enter' }, ['Mal: {ring. SIMPLE PAST.}']],
+      // Backspace and Left arrow with nothing typed erase nothing.
+      [{ key: 'Backspace' }, []],
+      [{ key: 'ArrowLeft' }, []],
+      ['rang', []],
+      [{ key: 'Enter' }, ['Bien. {MEANING.}']],
+    ];
+    for (const [piece, said] of cases) assert.deepEqual(await t.type(eventsOf(piece)), said, JSON.stringify(piece));
+    assert.equal(t.session.model.x, 61);
+  });
+});
+
+test('the menu is said once, not again for the keys it ignores', async () => {
+  const t = narrated();
+  await t.session.start();
+  assert.deepEqual(t.said, [MENU]);
+  for (const piece of ['x', '5', { key: 'Enter' }, { key: 'F1' }, ' ']) assert.deepEqual(await t.type(eventsOf(piece)), []);
+});
