@@ -9,7 +9,7 @@
 (function (exports) {
   'use strict';
 
-  const COLS = 80; // cells a row in the model, whatever the mode
+  const { COLS } = typeof module === 'object' ? require('./size.js') : exports;
   const ENTER = 13; // the PC code that ends an answer
 
   // The menu's texts in reading order, by their first cell (column, row):
