@@ -12,6 +12,17 @@ set(VERBOS_MAINTAINER "verbos developers <verbos-devel@users.noreply.github.com>
     CACHE STRING "Maintainer of the Debian package: name <address>")
 set(verbos_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 
+# The identity once more, as shell assignments, for what works outside
+# CMake: the Makefile names the release files after it, and the scripts
+# that check them (tools/check-package, packaging/check-install) read it
+# rather than write it again.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/identity.sh @ONLY CONTENT [[
+# Written by CMake from project() and cmake/packaging.cmake.
+VERBOS_NAME=@PROJECT_NAME@
+VERBOS_VERSION=@PROJECT_VERSION@
+VERBOS_APP_ID=@VERBOS_APP_ID@
+]])
+
 if(WIN32)
   # Explorer, the taskbar and the file's Properties read these.
   enable_language(RC)
@@ -66,7 +77,7 @@ if(UNIX AND NOT APPLE)
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
   set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGE_NAME verbos)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_CONTACT "${VERBOS_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERBOS_MAINTAINER}")

@@ -45,9 +45,15 @@ PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icouti
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
 ICON_PKGS       := librsvg2-bin icoutils
 
-VERBOS_VERSION  := $(shell sed -n 's/^project.verbos VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-LINUX_BIN       := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-x86_64
-ARM_BIN         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-aarch64
+# The release files are named for the project's name and version, which
+# CMake writes into every build directory it configures (identity.sh): a
+# recipe line reads them there with $(call identity,DIR) before it names a
+# file, once DIR is configured.
+identity         = . ./$(1)/identity.sh &&
+RELEASE         := $$VERBOS_NAME-$$VERBOS_VERSION
+DEB_FILE        := $${VERBOS_NAME}_$${VERBOS_VERSION}
+LINUX_BIN       := $(PKG_BUILD)/$(RELEASE)-linux-x86_64
+ARM_BIN         := $(PKG_BUILD)/$(RELEASE)-linux-aarch64
 PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 # The .deb programs get Debian's own hardening flags, which lintian expects.
 deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
@@ -73,12 +79,12 @@ package-deb: deps-package | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_DEB) $(PKG_CMAKE) -DVERBOS_STATIC=OFF $(call DEB_FLAGS,amd64)
 	cmake --build $(PKG_BUILD_DEB) -j $(JOBS) --target verbos verbos_gzipped
 	cd $(PKG_BUILD_DEB) && cpack -G DEB
-	cp $(PKG_BUILD_DEB)/verbos_$(VERBOS_VERSION)_*.deb $(PKG_BUILD)/
+	$(call identity,$(PKG_BUILD_DEB)) cp $(PKG_BUILD_DEB)/$(DEB_FILE)_*.deb $(PKG_BUILD)/
 
 package-linux: deps-package | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_STAT) $(PKG_CMAKE) -DVERBOS_STATIC=ON
 	cmake --build $(PKG_BUILD_STAT) -j $(JOBS) --target verbos
-	strip -o $(LINUX_BIN) $(PKG_BUILD_STAT)/verbos
+	$(call identity,$(PKG_BUILD_STAT)) strip -o $(LINUX_BIN) $(PKG_BUILD_STAT)/verbos
 
 package-windows: deps-package-windows | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_WIN) $(PKG_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -89,25 +95,26 @@ package-arm64: deps-package-arm64 | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_ARMST) $(PKG_CMAKE) -DVERBOS_STATIC=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 	cmake --build $(PKG_BUILD_ARMST) -j $(JOBS) --target verbos
-	aarch64-linux-gnu-strip -o $(ARM_BIN) $(PKG_BUILD_ARMST)/verbos
+	$(call identity,$(PKG_BUILD_ARMST)) aarch64-linux-gnu-strip -o $(ARM_BIN) $(PKG_BUILD_ARMST)/verbos
 
 package-arm64-deb: deps-package-arm64-deb | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_ARM) $(PKG_CMAKE) -DVERBOS_STATIC=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(call DEB_FLAGS,arm64)
 	cmake --build $(PKG_BUILD_ARM) -j $(JOBS) --target verbos verbos_gzipped
 	cd $(PKG_BUILD_ARM) && DEB_HOST_ARCH=arm64 cpack -G DEB
-	cp $(PKG_BUILD_ARM)/verbos_$(VERBOS_VERSION)_arm64.deb $(PKG_BUILD)/
+	$(call identity,$(PKG_BUILD_ARM)) cp $(PKG_BUILD_ARM)/$(DEB_FILE)_arm64.deb $(PKG_BUILD)/
 
 package-check: package deps-package-check
-	./tools/check-package $(PKG_BUILD)
-	./packaging/check-install
+	./tools/check-package $(PKG_BUILD) $(PKG_BUILD_DEB)/identity.sh
+	./packaging/check-install $(PKG_BUILD_DEB)/identity.sh
 	$(MAKE) package-arm-e2e
 
 # The aarch64 program under qemu-aarch64 on a pseudo-terminal, with the test
 # kit: the menu, a whole drill on each level, F and status 0
 # (tests/arm_e2e_test.cpp).
 package-arm-e2e: package-arm64 deps-package-arm-e2e
-	cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
+	$(call identity,$(PKG_BUILD_ARMST)) \
+	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
 	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
 	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'
 
