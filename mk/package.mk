@@ -45,6 +45,8 @@ PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icouti
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
 ICON_PKGS       := librsvg2-bin icoutils
 
+CLEAN_DIRS      += $(PKG_BUILD_DIRS)
+
 # The release files are named for the project's name and version, which
 # CMake writes into every build directory it configures (identity.sh): a
 # recipe line reads them there with $(call identity,DIR) before it names a
@@ -152,8 +154,7 @@ icons: deps-icons
 	icotool -c -o packaging/icons/verbos.ico $(foreach s,16 32 48 64 128,packaging/icons/verbos-$(s).png) \
 	  --raw=packaging/icons/verbos-256.png
 
-# Added to the top-level `clean`.
-clean: clean-package
+# Its share of the top-level `clean`.
 clean-package:
 	rm -rf $(PKG_BUILD_DIRS)
 
