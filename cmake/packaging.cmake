@@ -5,9 +5,6 @@
 # the Debian package (cpack -G DEB). Windows: the icon and version resource
 # linked into verbos.exe.
 
-# The project's identity where Debian and AppStream ask for one. It names the
-# desktop entry, icon and metadata files, so changing it later renames them.
-set(VERBOS_APP_ID io.github.verbos_devel.verbos)
 set(VERBOS_MAINTAINER "verbos developers <verbos-devel@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package: name <address>")
 set(verbos_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
@@ -66,7 +63,7 @@ if(UNIX AND NOT APPLE)
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
   set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGE_NAME verbos)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_CONTACT "${VERBOS_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERBOS_MAINTAINER}")

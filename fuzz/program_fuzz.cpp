@@ -38,11 +38,6 @@ constexpr uint8_t kCount = 0xDF;       // blinking white on magenta
 constexpr int kMaxTyped = 27;
 constexpr int kAnswers = 30;
 
-long g_clock = 0;
-long fixed_clock() {
-  return g_clock;
-}
-
 size_t g_key = 0;  // keys handed over so far, for the report
 
 [[noreturn]] void fail(const char* what, const pc::Screen& s) {
@@ -336,20 +331,15 @@ class CheckedHost : public testkit::ScriptHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  g_clock = 1700000000L + (data[0] | data[1] << 8);
   g_key = 0;
 
   // A fresh program: blank model, no level loaded.
   testkit::reset_program();
-  chance::set_clock(fixed_clock);
+  testkit::fake_clock(1700000000L + (data[0] | data[1] << 8));
   CheckedHost host;
   host.type(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
   pc::set_host(&host);
-  try {
-    programa();
-  } catch (const testkit::Ended&) {
-  } catch (const testkit::OutOfKeys&) {
-  }
+  testkit::run(programa);
   pc::set_host(nullptr);
   chance::set_clock(nullptr);
   return 0;

@@ -49,10 +49,18 @@ SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dej
 ICON_PKGS       := librsvg2-bin icoutils
 PKG_WEB_PKGS    := zip
 
-VERBOS_VERSION  := $(shell sed -n 's/^project.verbos VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-LINUX_BIN       := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-x86_64
-ARM_BIN         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-linux-aarch64
-WEB_ZIP         := $(PKG_BUILD)/verbos-$(VERBOS_VERSION)-web.zip
+CLEAN_DIRS      += $(PKG_BUILD_DIRS)
+
+# The release files are named for the project's name and version, which
+# CMake writes into every build directory it configures (identity.sh): a
+# recipe line reads them there with $(call identity,DIR) before it names a
+# file, once DIR is configured.
+identity         = . ./$(1)/identity.sh &&
+RELEASE         := $$VERBOS_NAME-$$VERBOS_VERSION
+DEB_FILE        := $${VERBOS_NAME}_$${VERBOS_VERSION}
+LINUX_BIN       := $(PKG_BUILD)/$(RELEASE)-linux-x86_64
+ARM_BIN         := $(PKG_BUILD)/$(RELEASE)-linux-aarch64
+WEB_ZIP         := $(PKG_BUILD)/$(RELEASE)-web.zip
 PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 # The .deb programs get Debian's own hardening flags, which lintian expects.
 deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
@@ -71,9 +79,9 @@ package: package-deb package-linux package-windows package-arm64 package-arm64-d
 # zipped under a name a teacher can publish it by, verbos/.
 package-web: web deps-package-web | $(PKG_BUILD)
 	cp $(BUILD_WEB)/verbos.html $(PKG_BUILD)/verbos.html
-	rm -f $(WEB_ZIP)
-	tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && cp -r $(BUILD_WEB)/app "$$tmp/verbos" && \
-	cd "$$tmp" && zip -q -X -r $(abspath $(WEB_ZIP)) verbos
+	$(call identity,$(BUILD_WEB)) rm -f $(WEB_ZIP)
+	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(WEB_ZIP) && tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	cp -r $(BUILD_WEB)/app "$$tmp/verbos" && cd "$$tmp" && zip -q -X -r "$$zip" verbos
 
 $(PKG_BUILD):
 	mkdir -p $@
@@ -82,12 +90,12 @@ package-deb: deps-package | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_DEB) $(PKG_CMAKE) -DVERBOS_STATIC=OFF $(call DEB_FLAGS,amd64)
 	cmake --build $(PKG_BUILD_DEB) -j $(JOBS) --target verbos verbos_gzipped
 	cd $(PKG_BUILD_DEB) && cpack -G DEB
-	cp $(PKG_BUILD_DEB)/verbos_$(VERBOS_VERSION)_*.deb $(PKG_BUILD)/
+	$(call identity,$(PKG_BUILD_DEB)) cp $(PKG_BUILD_DEB)/$(DEB_FILE)_*.deb $(PKG_BUILD)/
 
 package-linux: deps-package | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_STAT) $(PKG_CMAKE) -DVERBOS_STATIC=ON
 	cmake --build $(PKG_BUILD_STAT) -j $(JOBS) --target verbos
-	strip -o $(LINUX_BIN) $(PKG_BUILD_STAT)/verbos
+	$(call identity,$(PKG_BUILD_STAT)) strip -o $(LINUX_BIN) $(PKG_BUILD_STAT)/verbos
 
 package-windows: deps-package-windows | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_WIN) $(PKG_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -98,25 +106,26 @@ package-arm64: deps-package-arm64 | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_ARMST) $(PKG_CMAKE) -DVERBOS_STATIC=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 	cmake --build $(PKG_BUILD_ARMST) -j $(JOBS) --target verbos
-	aarch64-linux-gnu-strip -o $(ARM_BIN) $(PKG_BUILD_ARMST)/verbos
+	$(call identity,$(PKG_BUILD_ARMST)) aarch64-linux-gnu-strip -o $(ARM_BIN) $(PKG_BUILD_ARMST)/verbos
 
 package-arm64-deb: deps-package-arm64-deb | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_ARM) $(PKG_CMAKE) -DVERBOS_STATIC=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(call DEB_FLAGS,arm64)
 	cmake --build $(PKG_BUILD_ARM) -j $(JOBS) --target verbos verbos_gzipped
 	cd $(PKG_BUILD_ARM) && DEB_HOST_ARCH=arm64 cpack -G DEB
-	cp $(PKG_BUILD_ARM)/verbos_$(VERBOS_VERSION)_arm64.deb $(PKG_BUILD)/
+	$(call identity,$(PKG_BUILD_ARM)) cp $(PKG_BUILD_ARM)/$(DEB_FILE)_arm64.deb $(PKG_BUILD)/
 
 package-check: package deps-package-check
-	./tools/check-package $(PKG_BUILD)
-	./packaging/check-install
+	./tools/check-package $(PKG_BUILD) $(PKG_BUILD_DEB)/identity.sh
+	./packaging/check-install $(PKG_BUILD_DEB)/identity.sh
 	$(MAKE) package-arm-e2e
 
 # The aarch64 program under qemu-aarch64 on a pseudo-terminal, with the test
 # kit: the menu, a whole drill on each level, F and status 0
 # (tests/arm_e2e_test.cpp).
 package-arm-e2e: package-arm64 deps-package-arm-e2e
-	cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
+	$(call identity,$(PKG_BUILD_ARMST)) \
+	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
 	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
 	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'
 
@@ -154,8 +163,7 @@ icons: deps-icons
 	icotool -c -o packaging/icons/verbos.ico $(foreach s,16 32 48 64 128,packaging/icons/verbos-$(s).png) \
 	  --raw=packaging/icons/verbos-256.png
 
-# Added to the top-level `clean`.
-clean: clean-package
+# Its share of the top-level `clean`.
 clean-package:
 	rm -rf $(PKG_BUILD_DIRS)
 

@@ -17,6 +17,7 @@ WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
 WEB_ENV        := NODE_PATH=/usr/share/nodejs
 # puppeteer-core drives the browsers installed here; nothing downloads one.
 WEB_NPM_ENV    := PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1
+CLEAN_DIRS     += $(BUILD_WEB)
 
 .PHONY: web web-test web-bench web-screenshots web-node-test web-browser-test web-npm deps-web deps-web-test
 

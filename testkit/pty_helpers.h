@@ -27,23 +27,13 @@ inline constexpr int kLightGreen = 10, kWhite = 15;
 
 // ---- The model -----------------------------------------------------------
 
-inline long model_seconds = 0;
-inline long model_clock() {
-  return model_seconds;
-}
-
 // The model screen once the program has taken `codes` (PC key codes, as the
 // terminal's keys become them) and waits for the next key; every drill on
 // the way is seeded as if the clock read `seconds`.
 inline pc::Screen model_after(std::string_view codes, long seconds = 0) {
   Fresh f;
-  model_seconds = seconds;
-  chance::set_clock(model_clock);
-  f.host.type(codes);
-  try {
-    programa();
-  } catch (const OutOfKeys&) {
-  }
+  fake_clock(seconds);
+  f.run(codes);
   return f.screen();
 }
 
@@ -242,7 +232,7 @@ inline testing::AssertionResult cleared(const VtermScreen& s) {
 // own colours, the cursor visible at the top left, the pen reset (text
 // written next shows in the default colours, not blinking) and the modes
 // put back.
-inline testing::AssertionResult ended_cleanly(const PtySession& p, std::optional<int> status) {
+inline testing::AssertionResult ended_and_restored(const PtySession& p, std::optional<int> status) {
   testing::AssertionResult exit = exited_with(status, 0);
   if (!exit) return exit;
   const VtermScreen& s = p.screen();

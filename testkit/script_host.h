@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/host.h"
+#include "control/programa.h"
 #include "screens/chance.h"
 #include "verbs/levels.h"
 
@@ -46,6 +48,53 @@ class ScriptHost : public pc::Host {
   std::deque<uint8_t> keys_;
 };
 
+// Where a run on scripted keys stopped: the code it ran returned, the
+// program ended with a status, or it wanted a key after the last.
+struct Stop {
+  enum Kind { kCodeReturned, kProgramEnded, kKeysRanOut } kind;
+  int status = 0;  // the exit status, once the program ended
+  friend bool operator==(const Stop&, const Stop&) = default;
+  friend void PrintTo(const Stop& s, std::ostream* os) {
+    switch (s.kind) {
+      case kCodeReturned: *os << "returned"; break;
+      case kProgramEnded: *os << "ended with status " << s.status; break;
+      case kKeysRanOut: *os << "still waiting for a key"; break;
+    }
+  }
+};
+inline constexpr Stop kReturned{Stop::kCodeReturned};
+inline constexpr Stop kStillWaiting{Stop::kKeysRanOut};
+inline constexpr Stop ended(int status) {
+  return {Stop::kProgramEnded, status};
+}
+
+// Runs `code` (the program, or one of its screens) on the keys typed so
+// far, until it returns, ends the program or runs out of keys.
+inline Stop run(void (*code)()) {
+  try {
+    code();
+    return kReturned;
+  } catch (const Ended& e) {
+    return ended(e.status);
+  } catch (const OutOfKeys&) {
+    return kStillWaiting;
+  }
+}
+
+// The drill's clock in a test: it reads `seconds`, then `seconds + step` and
+// so on, so that the test knows every drill it will see. reset_program()
+// and Fresh put the real clock back.
+inline long fake_seconds = 0, fake_step = 0;
+inline void fake_clock(long seconds, long step = 0) {
+  fake_seconds = seconds;
+  fake_step = step;
+  chance::set_clock([] {
+    const long now = fake_seconds;
+    fake_seconds += fake_step;
+    return now;
+  });
+}
+
 // The program as at its start: a blank model, no level loaded, the real
 // clock. The one way every test, fuzz target and benchmark starts afresh.
 inline void reset_program() {
@@ -64,6 +113,11 @@ struct Fresh {
     host = ScriptHost();
     reset_program();
     pc::set_host(&host);
+  }
+  // Types `keys` and runs `code` on them.
+  Stop run(std::string_view keys, void (*code)() = programa) {
+    host.type(keys);
+    return testkit::run(code);
   }
   ~Fresh() {
     pc::set_host(nullptr);

@@ -11,19 +11,11 @@
 
 #include "console/terminal/render.h"
 #include "control/programa.h"
-#include "screens/chance.h"
 #include "testkit/pty_session.h"
 #include "testkit/script_host.h"
 #include "testkit/vterm_screen.h"
 
 namespace {
-
-using testkit::Ended;
-using testkit::OutOfKeys;
-
-long seed_clock() {
-  return 77;
-}
 
 // Renders a frame at every wait, as the terminal host does, and keeps the
 // bytes of each frame; the ending is a frame of its own.
@@ -53,16 +45,13 @@ Costs measure(const char* term, const char* colorterm) {
   testkit::Fresh f;
   RenderingHost host(pc::caps_from_env(term, colorterm));
   pc::set_host(&host);
-  chance::set_clock(seed_clock);
+  testkit::fake_clock(77);
   // Level 2 with this clock first shows "rung" and asks the infinitive:
   // "r" is one echoed key, Enter on "rx" a wrong answer and its correction.
   host.type("2rx\r");
   host.type(std::string(29, '\r'));
   host.type("F");
-  try {
-    programa();
-  } catch (Ended&) {
-  }
+  testkit::run(programa);
   pc::set_host(nullptr);
   const auto& fr = host.frames;
   // Frames: menu, drill waiting in its first field, "r", "x", the second

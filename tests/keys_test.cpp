@@ -6,11 +6,17 @@
 
 #include "console/cp437.h"
 #include "console/terminal/key_decoder.h"
+#include "testkit/key_codes.h"
 
 namespace {
 
 using namespace std::string_literals;
-using Codes = std::vector<uint8_t>;
+using testkit::alt;
+using testkit::Codes;
+using testkit::ext;
+using testkit::Held;
+using testkit::keys;
+using enum pc::NamedKey;
 
 // What the terminal sends and what the program must read. `waits` marks
 // input whose end is only settled by the Escape time-out.
@@ -38,12 +44,12 @@ const Case kNamedKeys[] = {
     {"\x1b\x00"s, {27, 0, 3}},
     {"\x1b\xc3\xb1", {27, 0xA4}},
     {"\x1b\x1b,", {27, 27, ','}},
-    {"\x1b\x1bx", {27, 0, 45}},
-    {"\x1bO", {0, 24}, true},
-    {"\x1b\x1bO", {27, 0, 24}, true},
-    {"\x1bO ", {0, 24, ' '}},
-    {"\x1bO\x03", {0, 24, 3}},
-    {"\x1bO\x1b[A", {0, 24, 0, 72}},
+    {"\x1b\x1bx", keys({{27}, alt('x')})},
+    {"\x1bO", alt('O'), true},
+    {"\x1b\x1bO", keys({{27}, alt('O')}), true},
+    {"\x1bO ", keys({alt('O'), {' '}})},
+    {"\x1bO\x03", keys({alt('O'), {3}})},
+    {"\x1bO\x1b[A", keys({alt('O'), ext(kUp)})},
     {"\x1b[", {}, true},
     {"\x1b\x1b[", {}, true},
     {"\x1bO5", {}, true},
@@ -56,33 +62,33 @@ const Case kNamedKeys[] = {
     {"\x1b[1;5\x03", {3}},
     {"\x1b[1;5\x7f", {8}},
     {"\x1b[1;5\xc3\xb1", {0xA4}},
-    {"\x1b[1;5\x1b[A", {0, 72}},
+    {"\x1b[1;5\x1b[A", ext(kUp)},
     {"\x1bO5\rx", {13, 'x'}},
-    {"\x1b[[\x1b[B", {0, 80}},
+    {"\x1b[[\x1b[B", ext(kDown)},
 
     // Other forms of the extended keys.
-    {"\x1b[7~", {0, 71}},
-    {"\x1b[8~", {0, 79}},
-    {"\x1b[7;5~", {0, 119}},
-    {"\x1b[8;3~", {0, 159}},
-    {"\x1b[;5A", {0, 141}},
-    {"\x1b[[A", {0, 59}},
-    {"\x1b[[B", {0, 60}},
-    {"\x1b[[C", {0, 61}},
-    {"\x1b[[D", {0, 62}},
-    {"\x1b[[E", {0, 63}},
-    {"\x1b\x1b[[A", {0, 104}},
-    {"\x1b[Z", {0, 15}},
-    {"\x1b[a", {0, 72}},
-    {"\x1b[b", {0, 80}},
-    {"\x1b[c", {0, 77}},
-    {"\x1b[d", {0, 75}},
-    {"\x1b\x1b[a", {0, 152}},
-    {"\x1bOa", {0, 141}},
-    {"\x1bOb", {0, 145}},
-    {"\x1bOc", {0, 116}},
-    {"\x1bOd", {0, 115}},
-    {"\x1b[1;129A", {0, 72}},  // kitty's Num Lock bit changes nothing
+    {"\x1b[7~", ext(kHome)},  // rxvt
+    {"\x1b[8~", ext(kEnd)},
+    {"\x1b[7;5~", ext(kHome, Held::kCtrl)},
+    {"\x1b[8;3~", ext(kEnd, Held::kAlt)},
+    {"\x1b[;5A", ext(kUp, Held::kCtrl)},
+    {"\x1b[[A", ext(kF1)},  // the Linux console
+    {"\x1b[[B", ext(kF2)},
+    {"\x1b[[C", ext(kF3)},
+    {"\x1b[[D", ext(kF4)},
+    {"\x1b[[E", ext(kF5)},
+    {"\x1b\x1b[[A", ext(kF1, Held::kAlt)},
+    {"\x1b[Z", ext(kShiftTab)},
+    {"\x1b[a", ext(kUp, Held::kShift)},  // rxvt
+    {"\x1b[b", ext(kDown, Held::kShift)},
+    {"\x1b[c", ext(kRight, Held::kShift)},
+    {"\x1b[d", ext(kLeft, Held::kShift)},
+    {"\x1b\x1b[a", ext(kUp, Held::kAlt)},
+    {"\x1bOa", ext(kUp, Held::kCtrl)},
+    {"\x1bOb", ext(kDown, Held::kCtrl)},
+    {"\x1bOc", ext(kRight, Held::kCtrl)},
+    {"\x1bOd", ext(kLeft, Held::kCtrl)},
+    {"\x1b[1;129A", ext(kUp)},  // kitty's Num Lock bit changes nothing
 
     // The keypad in application mode gives plain characters.
     {"\x1bOp", {'0'}},
@@ -138,7 +144,7 @@ const Case kNamedKeys[] = {
     {"\x1b\x1b[M !!x", {'x'}},
     {"\x1b]11;rgb:0000/0000/0000\x07x", {'x'}},
     {"\x1b]0;t\xc3\xadtulo\x1b\\x", {'x'}},
-    {"\x1b]0;a\x1b[A", {0, 72}},
+    {"\x1b]0;a\x1b[A", ext(kUp)},
     {"\x1b[200~\x1b[201~x", {'x'}},
     {"\x1b[200~hola \xc3\xb1\r\x1b[201~x", {'h', 'o', 'l', 'a', ' ', 0xA4, 13, 'x'}},
     {"\x1b[" + std::string(100, '1') + "~x", {'x'}},
@@ -150,7 +156,7 @@ const Case kNamedKeys[] = {
     // UTF-8 that is no character of the code page, or no character at all.
     {"\xc3"s + "a", {'a'}},
     {"\xc3\xc3\xb1", {0xA4}},
-    {"\xc3\x1b[A", {0, 72}},
+    {"\xc3\x1b[A", ext(kUp)},
     {"\xc3", {}, true},
     {"\xc3\xb1\xc3", {0xA4}, true},
     {"\xe2\x94", {}, true},
@@ -177,63 +183,37 @@ const Case kNamedKeys[] = {
     {"\xe2\x8c\x82", {}},      // ⌂, byte 127's glyph
 };
 
-// An extended key in the forms xterm and most terminals send, with the PC
-// codes of each modifier column. `vt` is its ESC [ n ~ number, `csi` and
-// `ss3` its final after ESC [ and ESC O; 0 where the key has no such form.
+// An extended key in the forms xterm and most terminals send. `vt` is its
+// ESC [ n ~ number, `csi` and `ss3` its final after ESC [ and ESC O; 0 where
+// the key has no such form.
 struct ExtKey {
+  pc::NamedKey key;
   int vt;
   char csi, ss3;
-  uint8_t plain, shift, ctrl, alt;
 };
 
 const ExtKey kExtKeys[] = {
-    {11, 'P', 'P', 59, 84, 94, 104},  // F1
-    {12, 'Q', 'Q', 60, 85, 95, 105},  // F2
-    {13, 'R', 'R', 61, 86, 96, 106},  // F3
-    {14, 'S', 'S', 62, 87, 97, 107},  // F4
-    {15, 0, 0, 63, 88, 98, 108},      // F5
-    {17, 0, 0, 64, 89, 99, 109},      // F6
-    {18, 0, 0, 65, 90, 100, 110},     // F7
-    {19, 0, 0, 66, 91, 101, 111},     // F8
-    {20, 0, 0, 67, 92, 102, 112},     // F9
-    {21, 0, 0, 68, 93, 103, 113},     // F10
-    {23, 0, 0, 133, 135, 137, 139},   // F11
-    {24, 0, 0, 134, 136, 138, 140},   // F12
-    {0, 'A', 'A', 72, 72, 141, 152},  // Up
-    {0, 'B', 'B', 80, 80, 145, 160},  // Down
-    {0, 'D', 'D', 75, 75, 115, 155},  // Left
-    {0, 'C', 'C', 77, 77, 116, 157},  // Right
-    {1, 'H', 'H', 71, 71, 119, 151},  // Home
-    {4, 'F', 'F', 79, 79, 117, 159},  // End
-    {5, 0, 0, 73, 73, 132, 153},      // PgUp
-    {6, 0, 0, 81, 81, 118, 161},      // PgDn
-    {2, 0, 0, 82, 82, 146, 162},      // Insert
-    {3, 0, 0, 83, 83, 147, 163},      // Delete
+    {kF1, 11, 'P', 'P'},  {kF2, 12, 'Q', 'Q'},  {kF3, 13, 'R', 'R'},  {kF4, 14, 'S', 'S'},
+    {kF5, 15, 0, 0},      {kF6, 17, 0, 0},      {kF7, 18, 0, 0},      {kF8, 19, 0, 0},
+    {kF9, 20, 0, 0},      {kF10, 21, 0, 0},     {kF11, 23, 0, 0},     {kF12, 24, 0, 0},
+    {kUp, 0, 'A', 'A'},   {kDown, 0, 'B', 'B'}, {kLeft, 0, 'D', 'D'}, {kRight, 0, 'C', 'C'},
+    {kHome, 1, 'H', 'H'}, {kEnd, 4, 'F', 'F'},  {kPgUp, 5, 0, 0},     {kPgDn, 6, 0, 0},
+    {kInsert, 2, 0, 0},   {kDelete, 3, 0, 0},
 };
 
-enum Column { kPlain, kShift, kCtrl, kAlt };
-
-// xterm's modifier parameter and the column the PC code comes from: Ctrl
-// wins, then Alt (or Meta), then Shift.
+// xterm's modifier parameter and the modifier the PC code is read with:
+// Ctrl wins, then Alt (or Meta), then Shift.
 const struct {
   const char* param;
-  Column column;
+  Held held;
 } kModifiers[] = {
-    {"1", kPlain}, {"2", kShift}, {"3", kAlt}, {"4", kAlt},  {"5", kCtrl},  {"6", kCtrl},
-    {"7", kCtrl},  {"8", kCtrl},  {"9", kAlt}, {"10", kAlt}, {"13", kCtrl}, {"16", kCtrl},
+    {"1", Held::kNone}, {"2", Held::kShift}, {"3", Held::kAlt},   {"4", Held::kAlt},
+    {"5", Held::kCtrl}, {"6", Held::kCtrl},  {"7", Held::kCtrl},  {"8", Held::kCtrl},
+    {"9", Held::kAlt},  {"10", Held::kAlt},  {"13", Held::kCtrl}, {"16", Held::kCtrl},
 };
 
-// Alt with a letter or digit gives the key's PC scan code.
-const struct {
-  char key;
-  uint8_t scan;
-} kAltKeys[] = {
-    {'q', 16},  {'w', 17},  {'e', 18},  {'r', 19},  {'t', 20},  {'y', 21},  {'u', 22},  {'i', 23},
-    {'o', 24},  {'p', 25},  {'a', 30},  {'s', 31},  {'d', 32},  {'f', 33},  {'g', 34},  {'h', 35},
-    {'j', 36},  {'k', 37},  {'l', 38},  {'z', 44},  {'x', 45},  {'c', 46},  {'v', 47},  {'b', 48},
-    {'n', 49},  {'m', 50},  {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125},
-    {'7', 126}, {'8', 127}, {'9', 128}, {'0', 129},
-};
+// Alt with each of these gives the key's PC scan code.
+const char kAltKeys[] = "qwertyuiopasdfghjklzxcvbnm1234567890";
 
 std::string Utf8(char32_t c) {
   std::string s;
@@ -259,38 +239,37 @@ std::vector<Case> AllCases() {
   for (int b = 128; b < 255; ++b)
     cases.push_back({Utf8(pc::cp437_to_unicode(uint8_t(b))), {uint8_t(b)}});
 
-  for (const auto& a : kAltKeys) {
-    cases.push_back({"\x1b"s + a.key, {0, a.scan}});
-    char upper = static_cast<char>(toupper(a.key));
-    if (upper != a.key) cases.push_back({"\x1b"s + upper, {0, a.scan}, upper == 'O'});
+  for (const char* k = kAltKeys; *k; ++k) {
+    cases.push_back({"\x1b"s + *k, alt(*k)});
+    char upper = static_cast<char>(toupper(*k));
+    if (upper != *k) cases.push_back({"\x1b"s + upper, alt(upper), upper == 'O'});
   }
 
   for (const ExtKey& k : kExtKeys) {
-    const uint8_t by_column[] = {k.plain, k.shift, k.ctrl, k.alt};
-    auto add = [&](const std::string& bytes, Column c) {
-      cases.push_back({bytes, {0, by_column[c]}});
+    auto add = [&](const std::string& bytes, Held held) {
+      cases.push_back({bytes, ext(k.key, held)});
     };
     std::vector<std::string> plain_forms;
     if (k.vt) {
       std::string n = "\x1b[" + std::to_string(k.vt);
       plain_forms.push_back(n + "~");
-      for (const auto& m : kModifiers) add(n + ";" + m.param + "~", m.column);
-      add(n + "^", kCtrl);  // rxvt
-      add(n + "$", kShift);
-      add(n + "@", kCtrl);
-      add("\x1b" + n + "^", kCtrl);
+      for (const auto& m : kModifiers) add(n + ";" + m.param + "~", m.held);
+      add(n + "^", Held::kCtrl);  // rxvt
+      add(n + "$", Held::kShift);
+      add(n + "@", Held::kCtrl);
+      add("\x1b" + n + "^", Held::kCtrl);
     }
     if (k.csi) {
       plain_forms.push_back("\x1b["s + k.csi);
-      for (const auto& m : kModifiers) add("\x1b[1;"s + m.param + k.csi, m.column);
+      for (const auto& m : kModifiers) add("\x1b[1;"s + m.param + k.csi, m.held);
     }
     if (k.ss3) {
       plain_forms.push_back("\x1bO"s + k.ss3);
-      for (const auto& m : kModifiers) add("\x1bO"s + m.param + k.ss3, m.column);
+      for (const auto& m : kModifiers) add("\x1bO"s + m.param + k.ss3, m.held);
     }
     for (const std::string& f : plain_forms) {
-      add(f, kPlain);
-      add("\x1b" + f, kAlt);  // Alt as an Escape before the key
+      add(f, Held::kNone);
+      add("\x1b" + f, Held::kAlt);  // Alt as an Escape before the key
     }
   }
   return cases;
@@ -413,7 +392,7 @@ TEST_F(KeyDecoderTimeout, NothingHeldMeansNoDeadline) {
   EXPECT_EQ(d_.deadline(), -1);
   EXPECT_EQ(Feed("a", 0), Codes{'a'});
   EXPECT_EQ(d_.deadline(), -1);
-  EXPECT_EQ(Feed("\x1b[A", 10), (Codes{0, 72}));
+  EXPECT_EQ(Feed("\x1b[A", 10), ext(kUp));
   EXPECT_EQ(d_.deadline(), -1);
 }
 
@@ -423,7 +402,7 @@ TEST_F(KeyDecoderTimeout, DeadlineCountsFromTheLastByte) {
   Feed("1;5", 80);
   EXPECT_EQ(d_.deadline(), 130);
   EXPECT_EQ(Tick(100), Codes{});
-  EXPECT_EQ(Feed("A", 120), (Codes{0, 141}));
+  EXPECT_EQ(Feed("A", 120), ext(kUp, Held::kCtrl));
 }
 
 TEST_F(KeyDecoderTimeout, EmptyFeedDoesNotPostponeEscape) {
@@ -440,7 +419,7 @@ TEST_F(KeyDecoderTimeout, LetterArrivingLateAfterEscapeIsNotAlt) {
 
 TEST_F(KeyDecoderTimeout, LetterArrivingInTimeAfterEscapeIsAlt) {
   Feed("\x1b", 0);
-  EXPECT_EQ(Feed("x", 49), (Codes{0, 45}));
+  EXPECT_EQ(Feed("x", 49), alt('x'));
 }
 
 TEST_F(KeyDecoderTimeout, BracketTypedLateAfterEscapeIsNoSequence) {

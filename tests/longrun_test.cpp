@@ -10,19 +10,12 @@
 
 #include "console/console.h"
 #include "control/programa.h"
-#include "screens/chance.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"
 
 namespace {
 
-using testkit::Ended;
 using testkit::row_bytes;
-
-long next_second = 0;
-long ticking_clock() {
-  return next_second++;
-}
 
 class LongRun {
  public:
@@ -191,17 +184,10 @@ class LongRun {
 
 TEST(LongRun, ThousandsOfDrillsMarkedWithoutAFault) {
   testkit::Fresh f;
-  next_second = 0;
-  chance::set_clock(ticking_clock);
+  testkit::fake_clock(0, 1);  // a second later at every reading
   LongRun run(10000);
   f.host.on_empty = [&](testkit::ScriptHost& h, const pc::Screen& s) { run.on_key_wanted(h, s); };
-  int status = -1;
-  try {
-    programa();
-  } catch (Ended& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testkit::run(programa), testkit::ended(0));
   EXPECT_EQ(run.drills_done, 10000);
   EXPECT_EQ(run.fields_checked, 10000L * 30);
   EXPECT_EQ(run.misjudged, 0);

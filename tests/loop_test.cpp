@@ -11,26 +11,12 @@
 
 namespace {
 
-using testkit::Ended;
+using testkit::ended;
 using testkit::Fresh;
-using testkit::OutOfKeys;
+using testkit::kStillWaiting;
 using testkit::row_bytes;
 
 const std::string kEmptyDrill(30, '\r');
-
-// Runs the program with `keys`. Returns the exit status, or -1 if it was
-// still waiting for a key when they ran out.
-int run(Fresh& f, const std::string& keys) {
-  f.host.type(keys);
-  try {
-    programa();
-  } catch (Ended& e) {
-    return e.status;
-  } catch (OutOfKeys&) {
-    return -1;
-  }
-  return -2;  // programa never returns
-}
 
 bool on_menu(const pc::Screen& s) {
   return s.mode == 1 && s.x == 20 && s.y == 23;
@@ -41,7 +27,9 @@ bool drill_waiting_first_field(const pc::Screen& s) {
 bool drill_finished(const pc::Screen& s) {
   return s.mode == 3 && s.x == 40 && s.y == 24 && row_bytes(s, 23, 35, 11) == "Fallos = 30";
 }
-bool ended_cleanly(const pc::Screen& s) {
+// The model as the program's ending leaves it: blank in light grey, the
+// cursor at the top left.
+bool ending_screen(const pc::Screen& s) {
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c)
       if (s.ch[r][c] != ' ' || s.attr[r][c] != 0x07) return false;
@@ -50,7 +38,7 @@ bool ended_cleanly(const pc::Screen& s) {
 
 TEST(Loop, StartsOnTheMenu) {
   Fresh f;
-  EXPECT_EQ(run(f, ""), -1);
+  EXPECT_EQ(f.run(""), kStillWaiting);
   EXPECT_TRUE(on_menu(f.screen()));
   testkit::expect_golden(f.screen(), "menu.golden");
 }
@@ -59,31 +47,32 @@ TEST(Loop, KeysAfterADrill) {
   struct Case {
     const char* what;
     std::string keys;  // typed after the first drill of level 3
-    int status;        // -1: still waiting
+    testkit::Stop stop;
     bool (*shows)(const pc::Screen&);
   } cases[] = {
-      {"F ends", "F", 0, ended_cleanly},
-      {"f ends", "f", 0, ended_cleanly},
-      {"C starts another drill", "C", -1, drill_waiting_first_field},
-      {"c starts another drill", "c", -1, drill_waiting_first_field},
-      {"M goes to the menu", "M", -1, on_menu},
-      {"m goes to the menu", "m", -1, on_menu},
-      {"other keys are dropped", "x\r\x1b 19q\x03\x1a\b\t", -1, drill_finished},
-      {"extended keys that mean nothing", std::string("\0H\0;\0\x50\0G", 8), -1, drill_finished},
-      {"Right arrow acts as M", std::string("\0M", 2), -1, on_menu},
-      {"Alt+F6 acts as M", std::string("\0m", 2), -1, on_menu},
-      {"F9 acts as C", std::string("\0C", 2), -1, drill_waiting_first_field},
-      {"Ctrl+F6 acts as C", std::string("\0c", 2), -1, drill_waiting_first_field},
-      {"second code 70 acts as F", std::string("\0F", 2), 0, ended_cleanly},
-      {"Ctrl+F9 acts as F", std::string("\0f", 2), 0, ended_cleanly},
-      {"dropped keys, then F", "zz9F", 0, ended_cleanly},
-      {"C, a whole drill, then F", "C" + kEmptyDrill + "F", 0, ended_cleanly},
-      {"M, level 3 again, a drill, then F", "M3" + kEmptyDrill + "F", 0, ended_cleanly},
+      {"F ends", "F", ended(0), ending_screen},
+      {"f ends", "f", ended(0), ending_screen},
+      {"C starts another drill", "C", kStillWaiting, drill_waiting_first_field},
+      {"c starts another drill", "c", kStillWaiting, drill_waiting_first_field},
+      {"M goes to the menu", "M", kStillWaiting, on_menu},
+      {"m goes to the menu", "m", kStillWaiting, on_menu},
+      {"other keys are dropped", "x\r\x1b 19q\x03\x1a\b\t", kStillWaiting, drill_finished},
+      {"extended keys that mean nothing", std::string("\0H\0;\0\x50\0G", 8), kStillWaiting,
+       drill_finished},
+      {"Right arrow acts as M", std::string("\0M", 2), kStillWaiting, on_menu},
+      {"Alt+F6 acts as M", std::string("\0m", 2), kStillWaiting, on_menu},
+      {"F9 acts as C", std::string("\0C", 2), kStillWaiting, drill_waiting_first_field},
+      {"Ctrl+F6 acts as C", std::string("\0c", 2), kStillWaiting, drill_waiting_first_field},
+      {"second code 70 acts as F", std::string("\0F", 2), ended(0), ending_screen},
+      {"Ctrl+F9 acts as F", std::string("\0f", 2), ended(0), ending_screen},
+      {"dropped keys, then F", "zz9F", ended(0), ending_screen},
+      {"C, a whole drill, then F", "C" + kEmptyDrill + "F", ended(0), ending_screen},
+      {"M, level 3 again, a drill, then F", "M3" + kEmptyDrill + "F", ended(0), ending_screen},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Fresh f;
-    EXPECT_EQ(run(f, "3" + kEmptyDrill + k.keys), k.status);
+    EXPECT_EQ(f.run("3" + kEmptyDrill + k.keys), k.stop);
     EXPECT_TRUE(k.shows(f.screen())) << testkit::picture(f.screen());
     EXPECT_EQ(f.host.pending(), 0u);
   }
@@ -97,7 +86,7 @@ TEST(Loop, DroppedKeysLeaveTheFinalScreenAsItWas) {
     before = testkit::picture(s);
     h.type("ab \r\x1b\x03" + std::string("\0H", 2));
   };
-  EXPECT_EQ(run(f, "2" + kEmptyDrill), -1);
+  EXPECT_EQ(f.run("2" + kEmptyDrill), kStillWaiting);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(testkit::picture(f.screen()), before);
 }
@@ -106,20 +95,20 @@ TEST(Loop, ADrillReadsNoKeyAfterItsLastAnswer) {
   // The C right after the thirtieth Enter must reach the loop: the drill
   // that follows shows its set-up, not the finished screen.
   Fresh f;
-  EXPECT_EQ(run(f, "4" + kEmptyDrill + "C"), -1);
+  EXPECT_EQ(f.run("4" + kEmptyDrill + "C"), kStillWaiting);
   EXPECT_TRUE(drill_waiting_first_field(f.screen()));
 }
 
 TEST(Loop, CKeepsTheLevelAndItsLabel) {
   Fresh f;
-  EXPECT_EQ(run(f, "1" + kEmptyDrill + "C"), -1);
+  EXPECT_EQ(f.run("1" + kEmptyDrill + "C"), kStillWaiting);
   EXPECT_EQ(row_bytes(f.screen(), 24, 33, 14), "1\xA7 de 1\xA7 Ciclo");
   EXPECT_EQ(filas, 33);
 }
 
 TEST(Loop, FAndCtrlCInsideADrillAreAnswerCharacters) {
   Fresh f;
-  EXPECT_EQ(run(f, "1F\x03"), -1);
+  EXPECT_EQ(f.run("1F\x03"), kStillWaiting);
   const pc::Screen& s = f.screen();
   EXPECT_EQ(s.mode, 3);
   EXPECT_EQ(s.ch[s.y - 1][s.x - 3], 'F');
@@ -128,8 +117,8 @@ TEST(Loop, FAndCtrlCInsideADrillAreAnswerCharacters) {
 
 TEST(Loop, FFromTheMenuAfterADrill) {
   Fresh f;
-  EXPECT_EQ(run(f, "2" + kEmptyDrill + "MF"), 0);
-  EXPECT_TRUE(ended_cleanly(f.screen()));
+  EXPECT_EQ(f.run("2" + kEmptyDrill + "MF"), ended(0));
+  EXPECT_TRUE(ending_screen(f.screen()));
 }
 
 }  // namespace

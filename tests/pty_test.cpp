@@ -399,7 +399,7 @@ TEST(TerminalEnd, FFromTheMenuOrAfterADrillLeavesTheTerminalClean) {
       wait_for_final_screen(p);
     }
     p.send(k.key);
-    EXPECT_TRUE(ended_cleanly(p, p.wait_exit()));
+    EXPECT_TRUE(ended_and_restored(p, p.wait_exit()));
   }
 }
 

@@ -16,9 +16,9 @@
 
 namespace {
 
-using testkit::Ended;
 using testkit::Fresh;
-using testkit::OutOfKeys;
+using testkit::kReturned;
+using testkit::kStillWaiting;
 using testkit::row_bytes;
 
 // ---------------------------------------------------------------- the frame
@@ -98,21 +98,11 @@ TEST(Marco, CornerInTheLastCellScrollsTheScreen) {
 
 struct MenuTest : testing::Test {
   Fresh f;
-  // Runs the menu with `keys`; true if it returned, false if it was still
-  // waiting when the keys ran out. The program's end throws Ended.
-  bool run(std::string_view keys) {
-    f.host.type(keys);
-    try {
-      menu();
-      return true;
-    } catch (OutOfKeys&) {
-      return false;
-    }
-  }
+  testkit::Stop run(std::string_view keys) { return f.run(keys, menu); }
 };
 
 TEST_F(MenuTest, ScreenAsDrawn) {
-  EXPECT_FALSE(run(""));
+  EXPECT_EQ(run(""), kStillWaiting);
   const pc::Screen& s = f.screen();
   testkit::expect_golden(s, "menu.golden");
   EXPECT_EQ(s.mode, 1);
@@ -128,19 +118,19 @@ TEST_F(MenuTest, DrawsWholeOverWhateverWasThere) {
   pc::textcolor(12);
   pc::clrscr();
   for (int i = 0; i < 2000; ++i) pc::cprintf("?");
-  EXPECT_FALSE(run(""));
+  EXPECT_EQ(run(""), kStillWaiting);
   testkit::expect_golden(f.screen(), "menu.golden");
 }
 
 TEST_F(MenuTest, KeysItDoesNotKnowChangeNothing) {
-  EXPECT_FALSE(run(""));
+  EXPECT_EQ(run(""), kStillWaiting);
   const std::string before = testkit::picture(f.screen());
   // Digits, letters, Space, Enter, Escape, Backspace, Ctrl+C, and extended
   // keys whose second code is no menu key (Up, F1, Alt+M).
-  EXPECT_FALSE(
-      run("05aZ \r\x1b\x08\x03\0H\0;\0"
-          "2"
-          "x"));
+  EXPECT_EQ(run("05aZ \r\x1b\x08\x03\0H\0;\0"
+                "2"
+                "x"),
+            kStillWaiting);
   EXPECT_EQ(testkit::picture(f.screen()), before);
   EXPECT_EQ(nivel[0], 0);
   EXPECT_EQ(filas, 0);
@@ -165,7 +155,7 @@ TEST_F(MenuTest, LevelKeysLoadTheirLevel) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::PrintToString(k.keys));
     f.reset();
-    EXPECT_TRUE(run(k.keys));
+    EXPECT_EQ(run(k.keys), kReturned);
     EXPECT_STREQ(nivel, k.label);
     EXPECT_EQ(filas, k.verbs);
     EXPECT_EQ(f.host.pending(), 0u);
@@ -182,12 +172,7 @@ TEST_F(MenuTest, FEndsFromTheMenuInEitherCase) {
                                                                       2)}) {
     SCOPED_TRACE(testing::PrintToString(keys));
     f.reset();
-    try {
-      run(keys);
-      ADD_FAILURE() << "the menu returned";
-    } catch (Ended& e) {
-      EXPECT_EQ(e.status, 0);
-    }
+    EXPECT_EQ(run(keys), testkit::ended(0));
     const pc::Screen& s = f.screen();
     EXPECT_EQ(s.mode, 3);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_bytes(s, r), std::string(80, ' '));
@@ -201,22 +186,17 @@ TEST_F(MenuTest, FEndsFromTheMenuInEitherCase) {
 }
 
 TEST_F(MenuTest, ChoosingALevelAgainLoadsItAgain) {
-  EXPECT_TRUE(run("1"));
+  EXPECT_EQ(run("1"), kReturned);
   const char* first[200];
   std::memcpy(first, ingles, sizeof first);
   ingles[0] = "tampered";
   nivel[3] = 'X';
-  EXPECT_TRUE(run("1"));
+  EXPECT_EQ(run("1"), kReturned);
   EXPECT_EQ(std::memcmp(first, ingles, sizeof first), 0);
   EXPECT_STREQ(nivel, "1\xA7 de 1\xA7 Ciclo");
 }
 
 // ---------------------------------------------------------------- the drill
-
-long fixed_clock_value = 0;
-long fixed_clock() {
-  return fixed_clock_value;
-}
 
 // One question as the drill should ask it: the drawn verb, by infinitive,
 // and the column of the form shown.
@@ -241,23 +221,21 @@ int verb_index(const char* infinitive) {
 struct DrillTest : testing::Test {
   Fresh f;
   void load(int level, long clock) {
-    chance::set_clock(fixed_clock);
     void (*loaders[])() = {verbos1, verbos2, verbos3, verbos4};
     std::strcpy(nivel, etiquetas[level - 1]);
     loaders[level - 1]();
-    fixed_clock_value = clock;
+    testkit::fake_clock(clock);
   }
 
   // Runs one drill, typing into each field what `answer` gives for question
-  // i and column c (Enter is added); returns false if the drill is still
-  // asking when it gives nothing more.
-  bool drill(const std::function<std::string(int i, int c)>& answer) {
+  // i and column c (Enter is added); fails if the drill is still asking
+  // when it gives nothing more.
+  void drill(const std::function<std::string(int i, int c)>& answer) {
     f.host.on_empty = [&](testkit::ScriptHost& h, const pc::Screen& s) {
       if (s.mode != 3 || s.y < 2 || s.y > 21 || s.y % 2 != 0 || (s.x - 1) % 20 != 0) return;
       h.type(answer((s.y - 2) / 2, (s.x - 1) / 20) + "\r");
     };
-    verbos();
-    return true;
+    EXPECT_EQ(testkit::run(verbos), kReturned);
   }
 
   // The right form for question i, column c of a known drill.
@@ -272,7 +250,7 @@ TEST_F(DrillTest, QuestionsOfAKnownSeedAndTheScreenAfterTheSetUp) {
   // The high bits of the clock do not matter; only its low 16 bits seed.
   load(2, 5 * 65536L + 77);
   f.host.on_empty = [](testkit::ScriptHost&, const pc::Screen&) {};
-  EXPECT_THROW(verbos(), OutOfKeys);
+  EXPECT_EQ(testkit::run(verbos), kStillWaiting);
   const pc::Screen& s = screen();
   EXPECT_EQ(s.mode, 3);
   EXPECT_EQ(row_bytes(s, 1),
@@ -440,13 +418,14 @@ TEST_F(DrillTest, LongestCorrectionFillsItsFieldAndNothingScrolls) {
 }
 
 TEST_F(DrillTest, SameSecondSameDrillAndEachDrillStartsAfresh) {
-  load(1, 1234567);
+  const long second = 1234567;
+  load(1, second);
   drill([](int, int) { return std::string("x"); });
   const std::string first = testkit::picture(screen());
   EXPECT_EQ(fallos(), "Fallos = 30 ");
   drill([](int, int) { return std::string("x"); });
   EXPECT_EQ(testkit::picture(screen()), first);
-  fixed_clock_value += 1;
+  testkit::fake_clock(second + 1);
   drill([](int, int) { return std::string("x"); });
   EXPECT_NE(testkit::picture(screen()), first);
 }

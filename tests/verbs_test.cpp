@@ -1,9 +1,10 @@
 // The level lists and their loaders.
 //
 // tests/data/verbos.tsv holds the lists as written for the teachers, in
-// UTF-8; every stored form is checked against it, and the rules the drill
-// relies on (cell layout, field widths, byte values) are checked on the
-// loaded table itself.
+// UTF-8; every stored form is checked against it byte for byte, so what the
+// lists hold (counts, last cells, longest forms) is said there alone. The
+// rules the drill relies on (cell layout, field widths, byte values) are
+// checked on the loaded table itself.
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,11 @@ namespace {
 struct Level {
   int number;
   void (*load)();
-  int16_t count;
-  int last_cell;
 };
 
-const Level kLevels[] = {
-    {1, verbos1, 33, 131},
-    {2, verbos2, 37, 147},
-    {3, verbos3, 35, 139},
-    {4, verbos4, 29, 115},
-};
+const Level kLevels[] = {{1, verbos1}, {2, verbos2}, {3, verbos3}, {4, verbos4}};
 
-// Code page 437 forms of the two meanings with "ñ".
-const std::string kSonar =
-    "so\xA4"
-    "ar";
+// Code page 437 form of the meaning with "ñ" that two verbs share.
 const std::string kEnsenar =
     "ense\xA4"
     "ar";
@@ -114,13 +105,6 @@ class VerbsTest : public ::testing::Test {
     for (int i = 0; i < 4 * filas; i++) forms.push_back(ingles[i] ? ingles[i] : "");
     return forms;
   }
-
-  // Verb number of an infinitive in the loaded level, or -1.
-  static int find_verb(const char* infinitive) {
-    for (int v = 0; v < filas; v++)
-      if (ingles[4 * v] && std::strcmp(ingles[4 * v], infinitive) == 0) return v;
-    return -1;
-  }
 };
 
 TEST(VerbsStart, NothingIsLoadedAtProgramStart) {
@@ -155,43 +139,6 @@ TEST_F(VerbsTest, EveryFormMatchesTheReferenceList) {
   EXPECT_EQ(compared, 536);
 }
 
-TEST_F(VerbsTest, CountAndFilledCellsPerLevel) {
-  for (const Level& level : kLevels) {
-    SCOPED_TRACE("level " + std::to_string(level.number));
-    level.load();
-    EXPECT_EQ(filas, level.count);
-    EXPECT_EQ(4 * filas - 1, level.last_cell);
-    for (int cell = 0; cell <= level.last_cell; cell++) EXPECT_NE(ingles[cell], nullptr) << cell;
-    for (int cell = level.last_cell + 1; cell < 200; cell++)
-      EXPECT_EQ(ingles[cell], nullptr) << cell;
-  }
-}
-
-// The drill draws verb numbers up to filas - 1, so the last verb must be
-// whole and end exactly at the level's last filled cell.
-TEST_F(VerbsTest, LastVerbEndsAtLastFilledCell) {
-  const struct {
-    const Level& level;
-    const char* infinitive;
-    const char* meaning;
-  } cases[] = {
-      {kLevels[0], "write", "escribir"},
-      {kLevels[1], "win", "ganar"},
-      {kLevels[2], "wind", "dar cuerda al reloj"},
-      {kLevels[3], "swell", "inflamarse"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level.number));
-    c.level.load();
-    int first = 4 * (filas - 1);
-    ASSERT_NE(ingles[first], nullptr);
-    EXPECT_STREQ(ingles[first], c.infinitive);
-    ASSERT_NE(ingles[c.level.last_cell], nullptr);
-    EXPECT_STREQ(ingles[c.level.last_cell], c.meaning);
-    EXPECT_EQ(first + 3, c.level.last_cell);
-  }
-}
-
 // The drill compares typed bytes with these exactly, so any stray capital,
 // blank or byte would make a right answer wrong.
 TEST_F(VerbsTest, FormsAreCleanLowerCaseText) {
@@ -213,61 +160,17 @@ TEST_F(VerbsTest, FormsAreCleanLowerCaseText) {
   }
 }
 
-TEST_F(VerbsTest, OnlySonarAndEnsenarHoldTheByteForEnye) {
-  std::multiset<std::string> found;
-  for (const Level& level : kLevels) {
-    level.load();
-    for (const std::string& form : loaded_forms())
-      if (form.find('\xA4') != std::string::npos)
-        found.insert(std::to_string(level.number) + ":" + form);
-  }
-  const std::multiset<std::string> expected = {"2:" + kSonar, "2:" + kEnsenar, "2:" + kEnsenar};
-  EXPECT_EQ(found, expected);
-}
-
-TEST_F(VerbsTest, TenMeaningsAndNoEnglishFormHoldBlanks) {
-  int meanings_with_blanks = 0;
+// Only a meaning may be more than one word.
+TEST_F(VerbsTest, NoEnglishFormHoldsBlanks) {
   for (const Level& level : kLevels) {
     level.load();
     std::vector<std::string> forms = loaded_forms();
     for (size_t i = 0; i < forms.size(); i++) {
       bool blank = forms[i].find(' ') != std::string::npos;
-      if (i % 4 == 3)
-        meanings_with_blanks += blank;
-      else
+      if (i % 4 != 3) {
         EXPECT_FALSE(blank) << "level " << level.number << ": " << forms[i];
+      }
     }
-  }
-  EXPECT_EQ(meanings_with_blanks, 10);
-}
-
-// The drill's answer fields are 20 columns wide; these are what fits them.
-TEST_F(VerbsTest, LongestFormPerLevelAndColumn) {
-  const struct {
-    const Level& level;
-    std::array<size_t, 4> longest;
-    std::set<std::string> longest_of_level;
-  } cases[] = {
-      {kLevels[0], {5, 7, 7, 9}, {"construir", "encontrar"}},
-      {kLevels[1], {10, 10, 10, 14}, {"dejar prestado"}},
-      {kLevels[2], {7, 7, 9, 19}, {"dar cuerda al reloj"}},
-      {kLevels[3], {9, 9, 9, 20}, {"andar a la pata coja"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level.number));
-    c.level.load();
-    std::vector<std::string> forms = loaded_forms();
-    std::array<size_t, 4> longest{};
-    size_t overall = 0;
-    for (size_t i = 0; i < forms.size(); i++) {
-      longest[i % 4] = std::max(longest[i % 4], forms[i].size());
-      overall = std::max(overall, forms[i].size());
-    }
-    EXPECT_EQ(longest, c.longest);
-    std::set<std::string> longest_of_level;
-    for (const std::string& form : forms)
-      if (form.size() == overall) longest_of_level.insert(form);
-    EXPECT_EQ(longest_of_level, c.longest_of_level);
   }
 }
 
@@ -376,36 +279,6 @@ TEST_F(VerbsTest, LoadingTwiceGivesTheSameState) {
     EXPECT_TRUE(std::equal(once.begin(), once.end(), std::begin(ingles)));
     EXPECT_EQ(filas, filas_once);
   }
-}
-
-// Forms that differ from what a pupil might find elsewhere, and the longest
-// one; the drill accepts only the stored text.
-TEST_F(VerbsTest, FormsStandAsListed) {
-  const struct {
-    const Level& level;
-    const char* infinitive;
-    int column;
-    const char* form;
-  } cases[] = {
-      {kLevels[2], "awake", 2, "awokened"},      {kLevels[0], "learn", 1, "learnt"},
-      {kLevels[0], "learn", 2, "learnt"},        {kLevels[1], "dream", 1, "dreamt"},
-      {kLevels[1], "burn", 2, "burnt"},          {kLevels[0], "smell", 1, "smelt"},
-      {kLevels[1], "spell", 2, "spelt"},         {kLevels[2], "spill", 1, "spilt"},
-      {kLevels[3], "spoil", 2, "spoilt"},        {kLevels[3], "lean", 1, "leant"},
-      {kLevels[3], "leap", 2, "leapt"},          {kLevels[0], "hear", 3, "oir"},
-      {kLevels[1], "lend", 3, "dejar prestado"}, {kLevels[3], "leap", 3, "andar a la pata coja"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.infinitive) + " " + kColumn[c.column]);
-    c.level.load();
-    int v = find_verb(c.infinitive);
-    ASSERT_GE(v, 0) << "not in level " << c.level.number;
-    EXPECT_STREQ(ingles[4 * v + c.column], c.form);
-  }
-  verbos4();
-  int leap = find_verb("leap");
-  ASSERT_GE(leap, 0);
-  EXPECT_EQ(std::strlen(ingles[4 * leap + 3]), 20u) << "fills its whole answer field";
 }
 
 }  // namespace

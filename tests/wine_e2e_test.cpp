@@ -12,83 +12,36 @@
 // in attribute 7, the console's own colours, and so is the cleared window
 // the program leaves.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <string>
-#include <string_view>
 
-#include "console/cp437.h"
-#include "control/programa.h"
-#include "screens/chance.h"
+#include "testkit/emulated.h"
 #include "testkit/pty_helpers.h"
 #include "testkit/pty_session.h"
-#include "testkit/script_host.h"
 #include "testkit/vterm_screen.h"
 
 namespace testkit {
 namespace {
 
-// Wine's first start in a fresh prefix sets the prefix up first.
-constexpr int kStartMs = 60000;
-constexpr int kStepMs = 10000;
-
-testing::AssertionResult wine_comes_to_show(PtySession& p, const pc::Screen& model,
-                                            int timeout_ms = kStepMs) {
-  return comes_to_show(p, model, Tolerance::kWine, timeout_ms);
-}
-
-// A drill seeds itself from the clock: the model is tried with every second
-// from `since` (read before the key that started the drill) to now.
-testing::AssertionResult wine_comes_to_show_drill(PtySession& p, std::string_view codes,
-                                                  long since) {
-  return comes_to_show_drill(p, codes, since, nullptr, Tolerance::kWine, kStepMs);
-}
-
-// The window as the ending leaves it: blank, the cursor at the top left;
-// by characters alone, as Wine may leave the last background set.
-bool cleared_text(const VtermScreen& s) {
-  for (int row = 1; row <= s.rows(); ++row)
-    if (s.row_text(row) != std::string(s.cols(), ' ')) return false;
-  return s.cursor_col() == 1 && s.cursor_row() == 1;
-}
-
-// The first screen shows, and Wine's console has set the terminal to raw
-// mode: it does so only after the program's first output, and keys typed
-// before that are echoed and read a line at a time.
-testing::AssertionResult starts(PtySession& p, const pc::Screen& first) {
-  testing::AssertionResult shown = wine_comes_to_show(p, first, kStartMs);
-  if (!shown) return shown;
-  if (!p.wait_until([&](const VtermScreen&) { return !(p.termios_now().c_lflag & ECHO); }))
-    return testing::AssertionFailure() << "the terminal still echoes";
-  return testing::AssertionSuccess();
-}
-
-class Wine : public testing::Test {
+class Wine : public EmulatedProgram {
  protected:
-  void SetUp() override {
-    if (access(VERBOS_WINE, X_OK) != 0) GTEST_SKIP() << "no Wine at '" << VERBOS_WINE << "'";
-    if (access(VERBOS_WINDOWS_EXE, R_OK) != 0)
-      GTEST_SKIP() << "no verbos.exe: configure with -DVERBOS_WINDOWS_EXE=path";
-  }
-
-  static PtyOptions on_wine(int cols = 80) {
-    PtyOptions o;
-    o.binary = VERBOS_WINE;
-    o.args = {VERBOS_WINDOWS_EXE};
-    o.cols = cols;
-    // Wine writes the terminal in the character set of its locale.
-    o.env = {"WINEDEBUG=-all", "WINEPREFIX=" VERBOS_WINE_PREFIX, "HOME=" VERBOS_WINE_PREFIX,
-             "LANG=C.UTF-8"};
-    return o;
-  }
+  Wine()
+      : EmulatedProgram({.runner = VERBOS_WINE,
+                         .program = VERBOS_WINDOWS_EXE,
+                         // Wine writes the terminal in the character set of its locale.
+                         .env = {"WINEDEBUG=-all", "WINEPREFIX=" VERBOS_WINE_PREFIX,
+                                 "HOME=" VERBOS_WINE_PREFIX, "LANG=C.UTF-8"},
+                         .program_option = "VERBOS_WINDOWS_EXE",
+                         // Wine's first start in a fresh prefix sets the prefix up first.
+                         .start_ms = 60000,
+                         .step_ms = 10000,
+                         .tolerance = Tolerance::kWine}) {}
 };
 
 TEST_F(Wine, MenuShowsAndBlinksAndFEnds) {
-  PtySession p(on_wine());
-  ASSERT_TRUE(starts(p, model_after("")));
+  PtySession p(options());
+  ASSERT_TRUE(starts(p));
   // " Elige una opción " blinks: the console has no blinking attribute, so
   // the program hides and shows it on its own.
   auto prompt = [](const VtermScreen& s) { return s.row_u32(22).substr(11, 18); };
@@ -101,14 +54,12 @@ TEST_F(Wine, MenuShowsAndBlinksAndFEnds) {
   // Keys the menu does not know are passed over; a lower-case f ends too.
   p.send("x\x1b[A");
   p.send("f");
-  EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
-  p.settle();
-  EXPECT_TRUE(cleared_text(p.screen())) << p.screen().dump();
+  EXPECT_TRUE(ends(p));
 }
 
 TEST_F(Wine, WholeDrillToItsExitStatus) {
-  PtySession p(on_wine());
-  ASSERT_TRUE(starts(p, model_after("")));
+  PtySession p(options());
+  ASSERT_TRUE(starts(p));
   const long since = std::time(nullptr);
   p.send("3");
   // The first answer gets "ñx", Left arrow (which erases the x), Escape
@@ -121,30 +72,28 @@ TEST_F(Wine, WholeDrillToItsExitStatus) {
   // Escape alone only once nothing follows it for a while.
   ASSERT_TRUE(p.wait_until(
       [](const VtermScreen& s) { return s.row_u32(2).find(U"ñ←") != std::u32string::npos; },
-      kStepMs))
+      step_ms()))
       << p.screen().dump();
   p.send("\r");
-  ASSERT_TRUE(wine_comes_to_show_drill(p, codes, since));
+  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
   p.send(std::string(29, '\r'));
   codes += std::string(29, '\r');
-  ASSERT_TRUE(wine_comes_to_show_drill(p, codes, since));
+  ASSERT_TRUE(comes_to_show_drill(p, codes, since));
   EXPECT_TRUE(p.wait_text(35, 23, "Fallos = 30")) << p.screen().dump();
   p.send("F");
-  EXPECT_TRUE(exited_with(p.wait_exit(kStepMs), 0));
-  p.settle();
-  EXPECT_TRUE(cleared_text(p.screen())) << p.screen().dump();
+  EXPECT_TRUE(ends(p));
 }
 
 // A terminal of 60 columns: the menu's 40 columns fit, at the top left; the
 // drill's 80 do not, and the notice asks for them until the menu is back.
 TEST_F(Wine, FortyColumnsFitWhereEightyAskForMore) {
-  PtySession p(on_wine(60));
-  ASSERT_TRUE(starts(p, model_after("")));
+  PtySession p(options(60));
+  ASSERT_TRUE(starts(p));
   p.send("2");
-  EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25", kStepMs))
+  EXPECT_TRUE(p.wait_text(1, 1, "Ventana pequeña: amplíela a 80 x 25", step_ms()))
       << p.screen().dump();
   p.send(std::string(30, '\r') + "M");
-  EXPECT_TRUE(wine_comes_to_show(p, model_after("2" + std::string(30, '\r') + "M")));
+  EXPECT_TRUE(comes_to_show(p, model_after("2" + std::string(30, '\r') + "M")));
 }
 
 }  // namespace

@@ -11,11 +11,17 @@
 
 #include "console/screen.h"
 #include "console/windows/wincells.h"
+#include "testkit/key_codes.h"
 
 namespace {
 
 using namespace pc::winkey;
-using Codes = std::vector<uint8_t>;
+using testkit::alt;
+using testkit::Codes;
+using testkit::ext;
+using testkit::Held;
+using testkit::keys;
+using Key = pc::NamedKey;
 
 // Virtual keys that only the tests need: the Spanish layout's dead acute
 // accent, a key with no PC code, and F13.
@@ -48,7 +54,7 @@ TEST(WinKeys, OneKeyDown) {
       {"Enter", down(kReturn, u'\r'), {13}},
       {"keypad Enter", down(kReturn, u'\r', kEnhanced | kNumLock), {13}},
       {"Tab", down(kTab, u'\t'), {9}},
-      {"Shift+Tab", down(kTab, u'\t', kShift), {0, 15}},
+      {"Shift+Tab", down(kTab, u'\t', kShift), ext(Key::kShiftTab)},
       {"Backspace", down(kBack, 8), {8}},
       {"Ctrl+Backspace", down(kBack, 127, kLeftCtrl), {8}},
       {"Escape without a character", down(kEscape, 0), {27}},
@@ -63,17 +69,17 @@ TEST(WinKeys, OneKeyDown) {
       // AltGr arrives as Right Alt and Left Ctrl together.
       {"AltGr+2 on a Spanish layout", down('2', u'@', kRightAlt | kLeftCtrl), {'@'}},
       {"AltGr+E, a character the code page lacks", down('E', u'€', kRightAlt | kLeftCtrl), {}},
-      {"Alt+M", down('M', u'm', kLeftAlt), {0, 50}},
-      {"Alt+Shift+M", down('M', u'M', kLeftAlt | kShift), {0, 50}},
-      {"Right Alt+F where it is not AltGr", down('F', u'f', kRightAlt), {0, 33}},
-      {"Ctrl+Alt+M, no character", down('M', 0, kLeftCtrl | kLeftAlt), {0, 50}},
-      {"Alt+Q", down('Q', u'q', kLeftAlt), {0, 16}},
-      {"Alt+Z", down('Z', u'z', kLeftAlt), {0, 44}},
-      {"Alt+1", down('1', u'1', kLeftAlt), {0, 120}},
-      {"Alt+0", down('0', u'0', kLeftAlt), {0, 129}},
+      {"Alt+M", down('M', u'm', kLeftAlt), alt('m')},
+      {"Alt+Shift+M", down('M', u'M', kLeftAlt | kShift), alt('m')},
+      {"Right Alt+F where it is not AltGr", down('F', u'f', kRightAlt), alt('f')},
+      {"Ctrl+Alt+M, no character", down('M', 0, kLeftCtrl | kLeftAlt), alt('m')},
+      {"Alt+Q", down('Q', u'q', kLeftAlt), alt('q')},
+      {"Alt+Z", down('Z', u'z', kLeftAlt), alt('z')},
+      {"Alt+1", down('1', u'1', kLeftAlt), alt('1')},
+      {"Alt+0", down('0', u'0', kLeftAlt), alt('0')},
       {"keypad 7, Num Lock on", down(kNumpad0 + 7, u'7', kNumLock), {'7'}},
-      {"keypad 7, Num Lock off", down(kHome, 0), {0, 71}},
-      {"grey Home", down(kHome, 0, kEnhanced), {0, 71}},
+      {"keypad 7, Num Lock off", down(kHome, 0), ext(Key::kHome)},
+      {"grey Home", down(kHome, 0, kEnhanced), ext(Key::kHome)},
       // The code page's upper half is typed; its glyphs for control bytes
       // are not, or a ♪ would be Enter.
       {"á", down('A', u'á'), {0xA0}},
@@ -115,42 +121,51 @@ TEST(WinKeys, ReleasesAndModifiersAloneGiveNothing) {
   }
 }
 
-// Each extended key in its four columns: plain, Shift, Ctrl, Alt.
+// Each extended key with each modifier: the PC code is read with Ctrl, Alt,
+// Shift or none.
 TEST(WinKeys, ExtendedKeysByModifier) {
   struct Case {
     const char* name;
     uint16_t vk;
-    uint8_t plain, shift, ctrl, alt;
+    pc::NamedKey key;
   } cases[] = {
-      {"F1", kF1, 59, 84, 94, 104},          {"F2", kF1 + 1, 60, 85, 95, 105},
-      {"F5", kF1 + 4, 63, 88, 98, 108},      {"F10", kF1 + 9, 68, 93, 103, 113},
-      {"F11", kF1 + 10, 133, 135, 137, 139}, {"F12", kF12, 134, 136, 138, 140},
-      {"Up", kUp, 72, 72, 141, 152},         {"Down", kDown, 80, 80, 145, 160},
-      {"Left", kLeft, 75, 75, 115, 155},     {"Right", kRight, 77, 77, 116, 157},
-      {"Home", kHome, 71, 71, 119, 151},     {"End", kEnd, 79, 79, 117, 159},
-      {"PgUp", kPrior, 73, 73, 132, 153},    {"PgDn", kNext, 81, 81, 118, 161},
-      {"Insert", kInsert, 82, 82, 146, 162}, {"Delete", kDelete, 83, 83, 147, 163},
+      {"F1", kF1, Key::kF1},
+      {"F2", kF1 + 1, Key::kF2},
+      {"F5", kF1 + 4, Key::kF5},
+      {"F10", kF1 + 9, Key::kF10},
+      {"F11", kF1 + 10, Key::kF11},
+      {"F12", kF12, Key::kF12},
+      {"Up", kUp, Key::kUp},
+      {"Down", kDown, Key::kDown},
+      {"Left", kLeft, Key::kLeft},
+      {"Right", kRight, Key::kRight},
+      {"Home", kHome, Key::kHome},
+      {"End", kEnd, Key::kEnd},
+      {"PgUp", kPrior, Key::kPgUp},
+      {"PgDn", kNext, Key::kPgDn},
+      {"Insert", kInsert, Key::kInsert},
+      {"Delete", kDelete, Key::kDelete},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(codes_of({down(c.vk, 0, kEnhanced)}), (Codes{0, c.plain}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift)}), (Codes{0, c.shift}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftCtrl)}), (Codes{0, c.ctrl}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kRightCtrl | kEnhanced)}), (Codes{0, c.ctrl}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftAlt)}), (Codes{0, c.alt}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kRightAlt)}), (Codes{0, c.alt}));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kEnhanced)}), ext(c.key));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kShift)}), ext(c.key, Held::kShift));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftCtrl)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kRightCtrl | kEnhanced)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftAlt)}), ext(c.key, Held::kAlt));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kRightAlt)}), ext(c.key, Held::kAlt));
     // The PC has no column for two modifiers: Ctrl wins, then Alt.
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftCtrl | kLeftAlt)}), (Codes{0, c.ctrl}));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftAlt)}), (Codes{0, c.alt}));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftCtrl | kLeftAlt)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftAlt)}), ext(c.key, Held::kAlt));
     // Lock lights change nothing.
-    EXPECT_EQ(codes_of({down(c.vk, 0, kNumLock | kCapsLock | kScrollLock)}), (Codes{0, c.plain}));
+    EXPECT_EQ(codes_of({down(c.vk, 0, kNumLock | kCapsLock | kScrollLock)}), ext(c.key));
   }
 }
 
 TEST(WinKeys, RepeatCountTypesTheKeyThatOften) {
   EXPECT_EQ(codes_of({down('A', u'a', 0, 3)}), (Codes{'a', 'a', 'a'}));
-  EXPECT_EQ(codes_of({down(kRight, 0, kEnhanced, 2)}), (Codes{0, 77, 0, 77}));
-  EXPECT_EQ(codes_of({down('M', u'm', kLeftAlt, 2)}), (Codes{0, 50, 0, 50}));
+  EXPECT_EQ(codes_of({down(kRight, 0, kEnhanced, 2)}), keys({ext(Key::kRight), ext(Key::kRight)}));
+  EXPECT_EQ(codes_of({down('M', u'm', kLeftAlt, 2)}), keys({alt('m'), alt('m')}));
   EXPECT_EQ(codes_of({down(kOem3, u'ñ', 0, 4)}), (Codes{0xA4, 0xA4, 0xA4, 0xA4}));
   EXPECT_EQ(codes_of({down('A', u'a', 0, 0)}), (Codes{'a'}));  // no count is once
   EXPECT_EQ(codes_of({down(kShiftKey, 0, kShift, 5)}), Codes{});
@@ -183,7 +198,7 @@ TEST(WinKeys, KeystrokesAsTheConsoleReportsThem) {
       {"Alt+M: 0, 50",
        {down(kMenuKey, 0, kLeftAlt), down('M', u'm', kLeftAlt), up('M', u'm', kLeftAlt),
         up(kMenuKey, 0)},
-       {0, 50}},
+       alt('m')},
       {"Ctrl+C: 3",
        {down(kControlKey, 0, kLeftCtrl), down('C', 3, kLeftCtrl), up('C', 3, kLeftCtrl),
         up(kControlKey, 0)},
@@ -191,11 +206,11 @@ TEST(WinKeys, KeystrokesAsTheConsoleReportsThem) {
       {"Shift+Tab: 0, 15",
        {down(kShiftKey, 0, kShift), down(kTab, u'\t', kShift), up(kTab, u'\t', kShift),
         up(kShiftKey, 0)},
-       {0, 15}},
+       ext(Key::kShiftTab)},
       {"Ctrl+Right: 0, 116",
        {down(kControlKey, 0, kLeftCtrl), down(kRight, 0, kLeftCtrl | kEnhanced),
         up(kRight, 0, kLeftCtrl | kEnhanced), up(kControlKey, 0)},
-       {0, 116}},
+       ext(Key::kRight, Held::kCtrl)},
   };
   for (const auto& c : cases) EXPECT_EQ(codes_of(c.events), c.want) << c.name;
 }

@@ -1,0 +1,38 @@
+# ---- The tests and the benchmark on this machine ------------------------------
+# `make check` runs the unit tests, on the model and in memory alone, in
+# seconds; `make e2e` everything in the test build, the real programs on
+# pseudo-terminals too; `make sanitize` all of it again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. `make bench` prints the
+# program's bytes, speed and size against the least a program could do.
+BUILD_TEST ?= build-test
+BUILD_SAN  ?= build-san
+TEST_PKGS  := $(RUN_PKGS) libgtest-dev libvterm-dev pkg-config
+# The Wine tests run the Windows build's program (mk/windows.mk).
+TEST_FLAGS  = -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON \
+              -DVERBOS_WINDOWS_EXE=$(CURDIR)/$(BUILD_WIN)/verbos.exe
+CLEAN_DIRS += $(BUILD_TEST) $(BUILD_SAN)
+
+.PHONY: check build-test e2e sanitize bench deps-test deps-bench
+
+build-test: deps-test
+	cmake -S . -B $(BUILD_TEST) $(TEST_FLAGS)
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+check: build-test
+	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS) -L unit
+
+e2e: build-test
+	ctest --test-dir $(BUILD_TEST) --output-on-failure -j $(JOBS)
+
+sanitize: deps-test
+	cmake -S . -B $(BUILD_SAN) -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON -DVERBOS_SANITIZE=ON
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+bench: deps-bench build-test
+	./$(BUILD_TEST)/bench/verbos_bench
+
+deps-test:
+	@./tools/install-deps $(TEST_PKGS)
+deps-bench:
+	@./tools/install-deps $(TEST_PKGS) valgrind
