@@ -1,4 +1,4 @@
-#include "console/terminal/key_decoder.h"
+#include "console/terminal/keys.h"
 
 #include "console/pc_keys.h"
 

@@ -1,4 +1,4 @@
-#include "console/windows/wincells.h"
+#include "console/windows/render.h"
 
 #include "console/cp437.h"
 
