@@ -29,6 +29,12 @@ void textbackground(int colour);
 void clrscr();
 void gotoxy(int col, int row);
 int getch();
+// Reads one line with echo until Enter; Backspace and Left arrow erase.
+// `buf` is laid out as the PC's line input wants it: the caller puts in
+// buf[0] the room n for the text and its closing NUL, so at most n - 1
+// characters are taken; on return buf[1] holds how many were, the text
+// stands from buf[2] with a NUL after it, and the result points at buf[2].
+// The buffer therefore holds n + 2 bytes.
 char* cgets(char* buf);
 int toupper(int c);
 

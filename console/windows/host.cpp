@@ -32,18 +32,18 @@ static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT
 static_assert(winkey::kBack == VK_BACK && winkey::kTab == VK_TAB && winkey::kReturn == VK_RETURN &&
               winkey::kShiftKey == VK_SHIFT && winkey::kControlKey == VK_CONTROL &&
               winkey::kMenuKey == VK_MENU && winkey::kCapital == VK_CAPITAL &&
-              winkey::kEscape == VK_ESCAPE && winkey::kPrior == VK_PRIOR &&
-              winkey::kNext == VK_NEXT && winkey::kEnd == VK_END && winkey::kHome == VK_HOME &&
-              winkey::kLeft == VK_LEFT && winkey::kUp == VK_UP && winkey::kRight == VK_RIGHT &&
-              winkey::kDown == VK_DOWN && winkey::kInsert == VK_INSERT &&
-              winkey::kDelete == VK_DELETE && winkey::kLeftWin == VK_LWIN &&
-              winkey::kRightWin == VK_RWIN && winkey::kNumpad0 == VK_NUMPAD0 &&
-              winkey::kF1 == VK_F1 && winkey::kF12 == VK_F12 && VK_F12 - VK_F1 == 11 &&
-              winkey::kNumLockKey == VK_NUMLOCK && winkey::kScrollKey == VK_SCROLL &&
-              winkey::kLeftShift == VK_LSHIFT && winkey::kRightShift == VK_RSHIFT &&
-              winkey::kLeftControl == VK_LCONTROL && winkey::kRightControl == VK_RCONTROL &&
-              winkey::kLeftMenu == VK_LMENU && winkey::kRightMenu == VK_RMENU &&
-              winkey::kOem3 == VK_OEM_3);
+              winkey::kEscape == VK_ESCAPE && winkey::kSpace == VK_SPACE &&
+              winkey::kPrior == VK_PRIOR && winkey::kNext == VK_NEXT && winkey::kEnd == VK_END &&
+              winkey::kHome == VK_HOME && winkey::kLeft == VK_LEFT && winkey::kUp == VK_UP &&
+              winkey::kRight == VK_RIGHT && winkey::kDown == VK_DOWN &&
+              winkey::kInsert == VK_INSERT && winkey::kDelete == VK_DELETE &&
+              winkey::kLeftWin == VK_LWIN && winkey::kRightWin == VK_RWIN &&
+              winkey::kNumpad0 == VK_NUMPAD0 && winkey::kF1 == VK_F1 && winkey::kF12 == VK_F12 &&
+              VK_F12 - VK_F1 == 11 && winkey::kNumLockKey == VK_NUMLOCK &&
+              winkey::kScrollKey == VK_SCROLL && winkey::kLeftShift == VK_LSHIFT &&
+              winkey::kRightShift == VK_RSHIFT && winkey::kLeftControl == VK_LCONTROL &&
+              winkey::kRightControl == VK_RCONTROL && winkey::kLeftMenu == VK_LMENU &&
+              winkey::kRightMenu == VK_RMENU && winkey::kOem3 == VK_OEM_3);
 
 namespace {
 
