@@ -48,9 +48,12 @@ enum class Kind { other, text, number };
 template <typename T>
 constexpr Kind kind_of() {
   using U = std::decay_t<T>;
-  if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) return Kind::text;
-  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>) return Kind::number;
-  else return Kind::other;
+  if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>)
+    return Kind::text;
+  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>)
+    return Kind::number;
+  else
+    return Kind::other;
 }
 
 // Reached only while checking a format at compile time: calling it there
@@ -64,8 +67,12 @@ struct Arg {
 
 int print(const char* format, const Arg* args, size_t count);
 
-inline Arg arg(const char* s) { return {s, 0}; }
-inline Arg arg(long n) { return {nullptr, n}; }
+inline Arg arg(const char* s) {
+  return {s, 0};
+}
+inline Arg arg(long n) {
+  return {nullptr, n};
+}
 
 }  // namespace detail
 
