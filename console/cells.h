@@ -1,9 +1,8 @@
-// The screen model laid out on a window of cells, for hosts that draw cells
-// themselves rather than send text: the Windows console, the browser page.
+// What the hosts need to know of the model's cells: which show only their
+// background, which blink, and whether a window holds them all.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "console/screen.h"
 
@@ -32,28 +31,5 @@ CellBox blinking_box(const Screen& screen);
 
 // Whether a window of this many columns and rows shows the whole screen.
 bool window_fits(const Screen& screen, int cols, int rows);
-
-// One cell of the window: a code page 437 character and its attribute, or
-// kOwnColours where the window keeps its own colours (beyond the screen,
-// and the notice).
-struct WindowCell {
-  static constexpr int kOwnColours = -1;
-  uint8_t ch = ' ';
-  int attr = kOwnColours;
-  bool operator==(const WindowCell&) const = default;
-};
-
-// What the whole window shows.
-struct CellWindow {
-  int cols = 0, rows = 0;
-  std::vector<WindowCell> cells;       // cols by rows, row by row
-  int cursor_col = 0, cursor_row = 0;  // 0-based, inside the window
-};
-
-// The window of `cols` by `rows` cells: the screen at its top left and every
-// other cell blank in the window's own colours. A window too small for the
-// screen shows instead the notice, wrapped at the window's width, with the
-// cursor after it as a terminal leaves it.
-void layout_window(const Screen& screen, int cols, int rows, CellWindow& out);
 
 }  // namespace pc

@@ -29,6 +29,12 @@ void textbackground(int colour);
 void clrscr();
 void gotoxy(int col, int row);
 int getch();
+// Reads one line with echo until Enter; Backspace and Left arrow erase.
+// `buf` is laid out as the PC's line input wants it: the caller puts in
+// buf[0] the room n for the text and its closing NUL, so at most n - 1
+// characters are taken; on return buf[1] holds how many were, the text
+// stands from buf[2] with a NUL after it, and the result points at buf[2].
+// The buffer therefore holds n + 2 bytes.
 char* cgets(char* buf);
 int toupper(int c);
 
@@ -42,9 +48,12 @@ enum class Kind { other, text, number };
 template <typename T>
 constexpr Kind kind_of() {
   using U = std::decay_t<T>;
-  if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) return Kind::text;
-  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>) return Kind::number;
-  else return Kind::other;
+  if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>)
+    return Kind::text;
+  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool>)
+    return Kind::number;
+  else
+    return Kind::other;
 }
 
 // Reached only while checking a format at compile time: calling it there
@@ -58,8 +67,12 @@ struct Arg {
 
 int print(const char* format, const Arg* args, size_t count);
 
-inline Arg arg(const char* s) { return {s, 0}; }
-inline Arg arg(long n) { return {nullptr, n}; }
+inline Arg arg(const char* s) {
+  return {s, 0};
+}
+inline Arg arg(long n) {
+  return {nullptr, n};
+}
 
 }  // namespace detail
 

@@ -3,11 +3,11 @@
 // The only file that names a host: each platform's build picks its own.
 #include "console/console.h"
 #if defined(_WIN32)
-#include "console/windows/windows_console.h"
+#include "console/windows/host.h"
 #elif defined(__EMSCRIPTEN__)
-#include "console/web/web_host.h"
+#include "console/web/host.h"
 #else
-#include "console/terminal/posix_terminal.h"
+#include "console/terminal/host.h"
 #endif
 #include "control/programa.h"
 
@@ -15,11 +15,11 @@ int main() {
   // Static, so that it is never destroyed while the program still runs; the
   // program ends only through the console, which restores the terminal.
 #if defined(_WIN32)
-  static pc::WindowsConsole host;
+  static pc::WindowsHost host;
 #elif defined(__EMSCRIPTEN__)
   static pc::WebHost host;
 #else
-  static pc::PosixTerminal host;
+  static pc::TerminalHost host;
 #endif
   pc::set_host(&host);
   programa();

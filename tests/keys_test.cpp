@@ -1,3 +1,5 @@
+#include "console/terminal/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/key_decoder.h"
 #include "testkit/key_codes.h"
 
 namespace {

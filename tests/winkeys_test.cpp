@@ -1,8 +1,6 @@
 // The Windows console layer's pure parts: key events into PC key codes, and
 // the screen model into console cells. The events are those real Windows
 // produces, layouts and dead keys included, which no emulator can type.
-#include "console/windows/winkeys.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +8,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/windows/wincells.h"
+#include "console/windows/keys.h"
+#include "console/windows/render.h"
 #include "testkit/key_codes.h"
 
 namespace {

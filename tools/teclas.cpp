@@ -5,10 +5,10 @@
 // It is a console program like verbos itself, so the codes it shows are
 // exactly those that the program's key reads get.
 #include "console/console.h"
-#include "console/terminal/posix_terminal.h"
+#include "console/terminal/host.h"
 
 int main() {
-  static pc::PosixTerminal terminal;
+  static pc::TerminalHost terminal;
   pc::set_host(&terminal);
   pc::textmode(3);
   pc::cprintf(

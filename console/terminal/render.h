@@ -2,7 +2,9 @@
 //
 // The renderer remembers what the terminal shows, so each frame sends only
 // the cells that changed since the last one, and the colour and cursor
-// sequences that those cells need.
+// sequences that those cells need. Those come from pure pieces of their
+// own: the cursor moves (cursor.h), the colours (pen.h) and the order the
+// cells go in (order.h).
 //
 // Sequences sent (all of them; nothing else ever reaches the terminal):
 //   ESC [ 0 m        reset attributes (full repaint, the notice, the ending)
@@ -24,6 +26,8 @@
 
 #include "console/screen.h"
 #include "console/terminal/caps.h"
+#include "console/terminal/cursor.h"
+#include "console/terminal/pen.h"
 
 namespace pc {
 
@@ -59,21 +63,38 @@ class Renderer {
  private:
   static constexpr int kUnknown = -1;
 
+  // The terminal's state that the bytes of a frame depend on, besides the
+  // cells it shows: small, so that each order of the cells is priced on a
+  // copy of its own.
+  struct Terminal {
+    Cursor cursor;
+    Pen pen;
+  };
+
   bool fits(const Screen& s) const;
+  int width(const Screen& s) const;
   void full_repaint(const Screen& s, std::string& out);
+  // On a larger terminal, the cells beyond the screen in the terminal's own
+  // colours.
+  void clear_beyond(const Screen& s, std::string& out);
   void notice(const Screen& s, std::string& out);
   // The cells whose look differs from what the terminal shows, in reading
   // order, as row * kMaxCols + column; returns how many.
   int changed(const Screen& s, int* order) const;
-  // The same cells colour by colour; false where there is only one colour.
-  bool sort_by_colour(const Screen& s, const int* order, int n, int* sorted) const;
-  // Reorders one colour's cells so that vertical lines are sent downwards.
-  void chain(const Screen& s, int* cells, int n) const;
-  // Sends the cells in the order given.
-  void cells(const Screen& s, const int* order, int n, std::string& out);
-  void move(int col, int row, std::string& out);
-  void colours(uint8_t attr, bool blank, std::string& out);
-  void colour(int pc, bool background, std::string& out);
+  // Sends the changed cells in the shorter of the two orders, then the
+  // cursor, and records what the terminal then shows.
+  void send_changes(const Screen& s, std::string& out);
+  // Appends the bytes that send the cells in the order given, then take the
+  // cursor where the screen has it, starting from `t` and leaving there
+  // what the terminal then is. What each cell shows is left for the caller
+  // to record.
+  void send(const Screen& s, const int* order, int n, Terminal& t, std::string& out) const;
+  // Sends the run of blanks that starts at cell `c` of row `r` as one erase
+  // where that is shorter; returns where it ends, or `c` where not.
+  int erase_run(const Screen& s, int r, int c, const bool* sent, std::string& out) const;
+  void move(Terminal& t, int col, int row, std::string& out) const {
+    move_cursor(t.cursor, col, row, lf_keeps_column_, out);
+  }
 
   TermCaps caps_;
   int term_cols_ = 0, term_rows_ = 0;
@@ -86,8 +107,7 @@ class Renderer {
   int cols_ = 0;  // width of the screen the terminal shows
   // What each cell shows (see key()), or kUnknown.
   int shown_[Screen::kRows][Screen::kMaxCols];
-  int cur_col_ = kUnknown, cur_row_ = kUnknown;
-  int fg_ = kUnknown, bg_ = kUnknown, blink_ = kUnknown;  // kUnknown: default or not known
+  Terminal term_;
 };
 
 }  // namespace pc

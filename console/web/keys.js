@@ -3,7 +3,7 @@
 // Pure functions of plain event objects, so that node's tests drive them
 // without a DOM. A key event is one number: its kind in bits 24 and up and
 // its payload below. The PC codes are not here: the program works them out
-// from the table all hosts share (web_host.cpp, key_codes).
+// from the table all hosts share (host.cpp, key_codes).
 (function (exports) {
   'use strict';
 

@@ -1,4 +1,4 @@
-// The page's side of the browser host (web_host.cpp), linked into the
+// The page's side of the browser host (host.cpp), linked into the
 // emitted script. Each import hands over to the object the page puts on
 // the module as `verbosHost` (session.js), so the program's instance knows
 // nothing of the page around it.

@@ -1,5 +1,5 @@
 // Browser events to PC key codes: the page's mapping (keys.js) and the
-// program's shared table (web_host.cpp) together, as the page uses them.
+// program's shared table (host.cpp) together, as the page uses them.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');

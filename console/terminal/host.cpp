@@ -5,7 +5,7 @@
 // tcsetattr(), never waits for a terminal that stopped reading, and uses
 // TCSANOW so that neither type-ahead is thrown away nor a dead terminal
 // blocks the exit.
-#include "console/terminal/posix_terminal.h"
+#include "console/terminal/host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -103,7 +103,7 @@ const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 }  // namespace
 
-PosixTerminal::PosixTerminal() : renderer_(caps_from_env(getenv("TERM"), getenv("COLORTERM"))) {
+TerminalHost::TerminalHost() : renderer_(caps_from_env(getenv("TERM"), getenv("COLORTERM"))) {
   if (pipe(signal_pipe) == 0) {
     for (int fd : signal_pipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -133,7 +133,7 @@ PosixTerminal::PosixTerminal() : renderer_(caps_from_env(getenv("TERM"), getenv(
   update_size();
 }
 
-void PosixTerminal::check_output_mode() {
+void TerminalHost::check_output_mode() {
   // Raw mode on the input terminal normally turns output processing off for
   // the output too; where output is another terminal left as it was, a line
   // feed also returns to column 1.
@@ -142,12 +142,12 @@ void PosixTerminal::check_output_mode() {
   renderer_.set_lf_keeps_column(!adds_cr);
 }
 
-PosixTerminal::~PosixTerminal() {
+TerminalHost::~TerminalHost() {
   restore();
   if (own_out_fd) close(out_fd);
 }
 
-void PosixTerminal::set_raw() {
+void TerminalHost::set_raw() {
   struct termios raw = saved;
   raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
   raw.c_oflag &= ~OPOST;
@@ -160,7 +160,7 @@ void PosixTerminal::set_raw() {
   if (tcsetattr(in_fd, TCSANOW, &raw) == 0) raw_set = true;
 }
 
-void PosixTerminal::update_size() {
+void TerminalHost::update_size() {
   struct winsize ws;
   if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(in_fd, TIOCGWINSZ, &ws) == 0)
     renderer_.resize(ws.ws_col, ws.ws_row);
@@ -168,7 +168,7 @@ void PosixTerminal::update_size() {
     renderer_.resize(0, 0);
 }
 
-void PosixTerminal::handle_signals() {
+void TerminalHost::handle_signals() {
   unsigned char sigs[64];
   ssize_t n;
   while ((n = read(signal_pipe[0], sigs, sizeof sigs)) > 0) {
@@ -188,13 +188,13 @@ void PosixTerminal::handle_signals() {
   }
 }
 
-void PosixTerminal::fail(int status) {
+void TerminalHost::fail(int status) {
   write_briefly(Renderer::kEnding);
   restore();
   _exit(status);
 }
 
-void PosixTerminal::send(const std::string& bytes) {
+void TerminalHost::send(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(out_fd, bytes.data() + done, bytes.size() - done);
@@ -218,7 +218,7 @@ void PosixTerminal::send(const std::string& bytes) {
   }
 }
 
-void PosixTerminal::read_input(int timeout_ms) {
+void TerminalHost::read_input(int timeout_ms) {
   struct pollfd fds[2] = {{in_fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
   int ready = poll(fds, 2, timeout_ms);
   if (ready < 0) {
@@ -239,7 +239,7 @@ void PosixTerminal::read_input(int timeout_ms) {
   }
 }
 
-void PosixTerminal::read_some() {
+void TerminalHost::read_some() {
   // Wait no longer than the decoder may hold an Escape or a cut sequence.
   const int64_t deadline = decoder_.deadline();
   int timeout = -1;
@@ -248,7 +248,7 @@ void PosixTerminal::read_some() {
   if (deadline >= 0) decoder_.tick(now_ms(), codes_);
 }
 
-uint8_t PosixTerminal::next_code() {
+uint8_t TerminalHost::next_code() {
   while (next_ >= codes_.size()) read_some();
   const uint8_t code = codes_[next_++];
   if (next_ == codes_.size()) {
@@ -258,7 +258,7 @@ uint8_t PosixTerminal::next_code() {
   return code;
 }
 
-uint8_t PosixTerminal::wait_key(Screen& screen) {
+uint8_t TerminalHost::wait_key(Screen& screen) {
   // Keys already typed are handed over before anything is drawn, so type-ahead
   // costs no output; the screen goes out in one write when we must wait.
   while (next_ >= codes_.size()) {
@@ -274,7 +274,7 @@ uint8_t PosixTerminal::wait_key(Screen& screen) {
   return next_code();
 }
 
-void PosixTerminal::quit(int status) {
+void TerminalHost::quit(int status) {
   send(Renderer::kEnding);
   restore();
   if (own_out_fd) close(out_fd);

@@ -1,4 +1,4 @@
-#include "console/windows/winkeys.h"
+#include "console/windows/keys.h"
 
 #include <optional>
 

@@ -36,8 +36,10 @@ struct WinWindow {
   int cursor_col = 0, cursor_row = 0;  // 0-based, inside the window
 };
 
-// The window laid out as every host that draws cells lays it out, with
-// `normal`, the console's own attribute, where the window keeps its colours.
+// The window of `cols` by `rows` cells: the screen at its top left and every
+// other cell blank in `normal`, the console's own attribute. A window too
+// small for the screen shows instead the notice in `normal`, wrapped at the
+// window's width, with the cursor after it as a terminal leaves it.
 void layout_window(const Screen& screen, int cols, int rows, uint16_t normal, bool blink_shown,
                    WinWindow& out);
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/windows/wincells.h"
+#include "console/windows/render.h"
 
 namespace pc {
 
-class WindowsConsole : public Host {
+class WindowsHost : public Host {
  public:
   // Saves the console's modes, colours and cursor, sets the input mode and
   // installs the handlers for close, logoff and crashes. Uses the console
   // even where standard input or output is redirected.
-  WindowsConsole();
-  ~WindowsConsole() override;
+  WindowsHost();
+  ~WindowsHost() override;
 
   uint8_t wait_key(Screen& screen) override;
   [[noreturn]] void quit(int status) override;

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/terminal/key_decoder.h"
+#include "console/terminal/keys.h"
 #include "console/terminal/render.h"
 
 namespace pc {
 
-class PosixTerminal : public Host {
+class TerminalHost : public Host {
  public:
   // Saves the terminal's state, sets raw mode and installs the signal
   // handlers. Reads standard input and writes standard output.
-  PosixTerminal();
-  ~PosixTerminal() override;
+  TerminalHost();
+  ~TerminalHost() override;
 
   uint8_t wait_key(Screen& screen) override;
   [[noreturn]] void quit(int status) override;

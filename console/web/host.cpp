@@ -1,4 +1,4 @@
-#include "console/web/web_host.h"
+#include "console/web/host.h"
 
 #include <emscripten/emscripten.h>
 
@@ -35,22 +35,19 @@ constexpr int kShift = 0x100, kCtrl = 0x200, kAltHeld = 0x400;
 int key_codes(int event) {
   const int payload = event & 0xFFFFFF;
   switch (event >> 24) {
-    case kText:
-      return typed_byte(static_cast<char32_t>(payload));
+    case kText: return typed_byte(static_cast<char32_t>(payload));
     case kNamed: {
       const int key = payload & 0xFF;
       if (key > static_cast<int>(NamedKey::kShiftTab)) return -1;
       return 256 + extended_code(static_cast<NamedKey>(key), payload & kShift, payload & kCtrl,
                                  payload & kAltHeld);
     }
-    case kControl:
-      return payload < 32 ? payload : -1;
+    case kControl: return payload < 32 ? payload : -1;
     case kAlt: {
       const int scan = payload < 128 ? alt_scan_code(static_cast<uint8_t>(payload)) : -1;
       return scan < 0 ? -1 : 256 + scan;
     }
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -87,12 +84,22 @@ void WebHost::quit(int status) {
 
 // What the page reads from the shared tables, so that none is written twice.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) { return pc::key_codes(event); }
-EMSCRIPTEN_KEEPALIVE uint32_t verbos_palette(int colour) { return pc::kPalette[colour & 15]; }
+EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
+  return pc::key_codes(event);
+}
+EMSCRIPTEN_KEEPALIVE uint32_t verbos_palette(int colour) {
+  return pc::kPalette[colour & 15];
+}
 EMSCRIPTEN_KEEPALIVE uint32_t verbos_unicode_of(int byte) {
   return pc::cp437_to_unicode(static_cast<uint8_t>(byte));
 }
-EMSCRIPTEN_KEEPALIVE int verbos_blink_phase_ms() { return pc::kBlinkPhaseMs; }
-EMSCRIPTEN_KEEPALIVE int verbos_cursor_phase_ms() { return pc::kCursorPhaseMs; }
-EMSCRIPTEN_KEEPALIVE int verbos_named_keys() { return static_cast<int>(pc::NamedKey::kShiftTab) + 1; }
+EMSCRIPTEN_KEEPALIVE int verbos_blink_phase_ms() {
+  return pc::kBlinkPhaseMs;
+}
+EMSCRIPTEN_KEEPALIVE int verbos_cursor_phase_ms() {
+  return pc::kCursorPhaseMs;
+}
+EMSCRIPTEN_KEEPALIVE int verbos_named_keys() {
+  return static_cast<int>(pc::NamedKey::kShiftTab) + 1;
+}
 }

@@ -7,7 +7,7 @@
 // Every change made to the console is undone by restore(), which is safe to
 // run more than once, from the thread the system starts for a close or
 // logoff event, and from a crash.
-#include "console/windows/windows_console.h"
+#include "console/windows/host.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "console/cells.h"
-#include "console/windows/winkeys.h"
+#include "console/windows/keys.h"
 
 namespace pc {
 
@@ -32,18 +32,18 @@ static_assert(winkey::kRightAlt == RIGHT_ALT_PRESSED && winkey::kLeftAlt == LEFT
 static_assert(winkey::kBack == VK_BACK && winkey::kTab == VK_TAB && winkey::kReturn == VK_RETURN &&
               winkey::kShiftKey == VK_SHIFT && winkey::kControlKey == VK_CONTROL &&
               winkey::kMenuKey == VK_MENU && winkey::kCapital == VK_CAPITAL &&
-              winkey::kEscape == VK_ESCAPE && winkey::kPrior == VK_PRIOR &&
-              winkey::kNext == VK_NEXT && winkey::kEnd == VK_END && winkey::kHome == VK_HOME &&
-              winkey::kLeft == VK_LEFT && winkey::kUp == VK_UP && winkey::kRight == VK_RIGHT &&
-              winkey::kDown == VK_DOWN && winkey::kInsert == VK_INSERT &&
-              winkey::kDelete == VK_DELETE && winkey::kLeftWin == VK_LWIN &&
-              winkey::kRightWin == VK_RWIN && winkey::kNumpad0 == VK_NUMPAD0 &&
-              winkey::kF1 == VK_F1 && winkey::kF12 == VK_F12 && VK_F12 - VK_F1 == 11 &&
-              winkey::kNumLockKey == VK_NUMLOCK && winkey::kScrollKey == VK_SCROLL &&
-              winkey::kLeftShift == VK_LSHIFT && winkey::kRightShift == VK_RSHIFT &&
-              winkey::kLeftControl == VK_LCONTROL && winkey::kRightControl == VK_RCONTROL &&
-              winkey::kLeftMenu == VK_LMENU && winkey::kRightMenu == VK_RMENU &&
-              winkey::kOem3 == VK_OEM_3);
+              winkey::kEscape == VK_ESCAPE && winkey::kSpace == VK_SPACE &&
+              winkey::kPrior == VK_PRIOR && winkey::kNext == VK_NEXT && winkey::kEnd == VK_END &&
+              winkey::kHome == VK_HOME && winkey::kLeft == VK_LEFT && winkey::kUp == VK_UP &&
+              winkey::kRight == VK_RIGHT && winkey::kDown == VK_DOWN &&
+              winkey::kInsert == VK_INSERT && winkey::kDelete == VK_DELETE &&
+              winkey::kLeftWin == VK_LWIN && winkey::kRightWin == VK_RWIN &&
+              winkey::kNumpad0 == VK_NUMPAD0 && winkey::kF1 == VK_F1 && winkey::kF12 == VK_F12 &&
+              VK_F12 - VK_F1 == 11 && winkey::kNumLockKey == VK_NUMLOCK &&
+              winkey::kScrollKey == VK_SCROLL && winkey::kLeftShift == VK_LSHIFT &&
+              winkey::kRightShift == VK_RSHIFT && winkey::kLeftControl == VK_LCONTROL &&
+              winkey::kRightControl == VK_RCONTROL && winkey::kLeftMenu == VK_LMENU &&
+              winkey::kRightMenu == VK_RMENU && winkey::kOem3 == VK_OEM_3);
 
 namespace {
 
@@ -151,7 +151,7 @@ void write_cells(const std::vector<WinCell>& cells, int cols, const CellBox& box
 
 }  // namespace
 
-WindowsConsole::WindowsConsole() {
+WindowsHost::WindowsHost() {
   InitializeCriticalSection(&lock);
   in = console_handle(STD_INPUT_HANDLE, L"CONIN$");
   out = console_handle(STD_OUTPUT_HANDLE, L"CONOUT$");
@@ -177,12 +177,12 @@ WindowsConsole::WindowsConsole() {
   SetConsoleCursorInfo(out, &cursor);
 }
 
-WindowsConsole::~WindowsConsole() {
+WindowsHost::~WindowsHost() {
   Locked locked;
   restore();
 }
 
-void WindowsConsole::read_input() {
+void WindowsHost::read_input() {
   INPUT_RECORD records[64];
   std::vector<uint8_t> codes;
   for (;;) {
@@ -204,7 +204,7 @@ void WindowsConsole::read_input() {
   codes_.insert(codes_.end(), codes.begin(), codes.end());
 }
 
-void WindowsConsole::draw(Screen& s) {
+void WindowsHost::draw(Screen& s) {
   Locked locked;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(out, &info)) end(1);
@@ -235,14 +235,14 @@ void WindowsConsole::draw(Screen& s) {
   }
 }
 
-void WindowsConsole::redraw_blinking(const Screen& s) {
+void WindowsHost::redraw_blinking(const Screen& s) {
   Locked locked;
   shown_ = blink_shown(now_ms());
   model_cells(s, shown_, cells_);
   write_cells(cells_, s.cols, blinking_box(s), window_.left, window_.top);
 }
 
-void WindowsConsole::wait_input(const Screen& s) {
+void WindowsHost::wait_input(const Screen& s) {
   for (;;) {
     DWORD timeout = INFINITE;
     // Blinking is the only timed work, and only while a blinking cell shows.
@@ -262,7 +262,7 @@ void WindowsConsole::wait_input(const Screen& s) {
   }
 }
 
-uint8_t WindowsConsole::wait_key(Screen& s) {
+uint8_t WindowsHost::wait_key(Screen& s) {
   // Keys already typed are handed over before anything is drawn, so
   // type-ahead costs no output.
   if (codes_.empty()) read_input();
@@ -275,7 +275,7 @@ uint8_t WindowsConsole::wait_key(Screen& s) {
   return code;
 }
 
-void WindowsConsole::quit(int status) {
+void WindowsHost::quit(int status) {
   end(status);
 }
 

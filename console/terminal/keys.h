@@ -35,7 +35,8 @@ class KeyDecoder {
   enum class State {
     kGround,     // between keys
     kUtf8,       // inside a multi-byte UTF-8 character
-    kEscape,     // after Escape (or Escape Escape, see alt_)
+    kEscape,     // after Escape
+    kAltEscape,  // after Escape Escape: Alt+Escape, or Alt with a sequence
     kCsi,        // after ESC [
     kLinuxFKey,  // after ESC [ [, the Linux console's F1 to F5
     kMouse,      // after ESC [ M, the three raw bytes of an X10 mouse report
@@ -44,15 +45,34 @@ class KeyDecoder {
     kOscEscape,  // after an Escape inside that string
   };
 
-  bool step(uint8_t byte, std::vector<uint8_t>& codes);
+  // What became of a byte: taken, or to be taken again, from the state now
+  // set, because it ended what was held without belonging to it.
+  enum class Step { kTaken, kAgain };
+
+  // Takes one byte in the current state: one function for each.
+  Step step(uint8_t byte, std::vector<uint8_t>& codes);
+  Step ground(uint8_t byte, std::vector<uint8_t>& codes);
+  Step utf8(uint8_t byte, std::vector<uint8_t>& codes);
+  Step escape(uint8_t byte, std::vector<uint8_t>& codes);
+  Step alt_escape(uint8_t byte, std::vector<uint8_t>& codes);
+  Step csi(uint8_t byte, std::vector<uint8_t>& codes);
+  Step linux_fkey(uint8_t byte, std::vector<uint8_t>& codes);
+  Step mouse();
+  Step ss3(uint8_t byte, std::vector<uint8_t>& codes);
+  Step osc(uint8_t byte);
+  Step osc_escape(uint8_t byte);
+
+  void hold(uint8_t byte);
+  // ESC O with nothing after it: Alt+O, itself after an Escape key if alt_.
+  void alt_o(std::vector<uint8_t>& codes) const;
   void finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes);
   void finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes);
   void finish_utf8(std::vector<uint8_t>& codes);
   void reset();
 
   State state_ = State::kGround;
-  // An Escape came before this one (kEscape) or before this sequence (kCsi,
-  // kSs3): rxvt and the macOS terminals send Alt+key that way.
+  // An Escape came before this sequence (kCsi, kSs3 and the states after
+  // them): rxvt and the macOS terminals send Alt+key that way.
   bool alt_ = false;
   // The UTF-8 bytes, CSI parameter bytes or SS3 digits so far; capped, so a
   // runaway sequence cannot grow it.

@@ -1,4 +1,4 @@
-#include "console/terminal/key_decoder.h"
+#include "console/terminal/keys.h"
 
 #include "console/pc_keys.h"
 
@@ -206,6 +206,12 @@ bool parse_params(const std::string& s, int (&out)[2], int& count) {
   return true;
 }
 
+// Controls and bytes from 0x80 up never occur inside a sequence: the
+// sequence was cut and the byte is a key of its own.
+bool foreign(uint8_t b) {
+  return b < 0x20 || b >= 0x7F;
+}
+
 bool all_digits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -221,20 +227,21 @@ void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<u
   tick(now_ms, codes);
   const auto* p = static_cast<const uint8_t*>(bytes);
   for (size_t i = 0; i < n; ++i)
-    while (!step(p[i], codes)) {
+    while (step(p[i], codes) == Step::kAgain) {
     }
   if (n > 0) last_ms_ = now_ms;
 }
 
 void KeyDecoder::tick(int64_t now_ms, std::vector<uint8_t>& codes) {
   if (state_ == State::kGround || now_ms - last_ms_ < kEscapeTimeoutMs) return;
-  if (state_ == State::kEscape) {
-    if (alt_) codes.push_back(kEsc);
-    codes.push_back(kEsc);
-  } else if (state_ == State::kSs3 && held_.empty() && !overflow_) {
-    // Nothing followed ESC O, so it was Alt+O.
-    if (alt_) codes.push_back(kEsc);
-    emit_alt('O', codes);
+  switch (state_) {
+    case State::kAltEscape: codes.push_back(kEsc); [[fallthrough]];
+    case State::kEscape: codes.push_back(kEsc); break;
+    case State::kSs3:
+      // Nothing followed ESC O, so it was Alt+O.
+      if (held_.empty() && !overflow_) alt_o(codes);
+      break;
+    default: break;
   }
   // Anything else was cut off: a partial character or sequence is dropped
   // whole rather than let its bytes through as keys.
@@ -253,152 +260,168 @@ void KeyDecoder::reset() {
   need_ = 0;
 }
 
-// Takes one byte in the current state. Returns false when the byte ended
-// what was held without belonging to it; it is then taken again from the
-// state reset() or the caller left.
-bool KeyDecoder::step(uint8_t b, std::vector<uint8_t>& codes) {
-  auto hold = [this](uint8_t c) {
-    if (held_.size() < kMaxHeld)
-      held_ += static_cast<char>(c);
-    else
-      overflow_ = true;
-  };
-  // Controls and bytes from 0x80 up never occur inside a sequence: the
-  // sequence was cut and the byte is a key of its own.
-  bool foreign = b < 0x20 || b >= 0x7F;
-
+KeyDecoder::Step KeyDecoder::step(uint8_t b, std::vector<uint8_t>& codes) {
   switch (state_) {
-    case State::kGround:
-      if (b == kEsc) {
-        state_ = State::kEscape;
-      } else if (b == 0) {
-        // Ctrl+Space as the PC reports Ctrl+@; a bare 0 would take the next
-        // key for its second code.
-        codes.push_back(0);
-        codes.push_back(3);
-      } else if (b == 0x7F) {
-        codes.push_back(8);  // Backspace
-      } else if (b < 0x80) {
-        codes.push_back(b);
-      } else if (b >= 0xC2 && b <= 0xF4) {
-        state_ = State::kUtf8;
-        need_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        held_.assign(1, static_cast<char>(b));
-      }
-      // Other bytes from 0x80 up start no UTF-8 character: dropped.
-      return true;
-
-    case State::kUtf8:
-      if ((b & 0xC0) != 0x80) {
-        reset();
-        return false;
-      }
-      held_ += static_cast<char>(b);
-      if (held_.size() == need_) {
-        finish_utf8(codes);
-        reset();
-      }
-      return true;
-
-    case State::kEscape:
-      if (b == '[') {
-        state_ = State::kCsi;
-        return true;
-      }
-      if (b == 'O') {
-        state_ = State::kSs3;
-        return true;
-      }
-      if (alt_) {
-        // Not an Alt-prefixed sequence: the first Escape was the Escape key.
-        codes.push_back(kEsc);
-        alt_ = false;
-        return false;
-      }
-      if (b == ']') {
-        state_ = State::kOsc;
-      } else if (b == kEsc) {
-        alt_ = true;
-      } else if (alt_scan_code(b) >= 0) {
-        emit_alt(b, codes);
-        reset();
-      } else {
-        codes.push_back(kEsc);
-        reset();
-        return false;
-      }
-      return true;
-
-    case State::kCsi:
-      if (foreign) {
-        reset();
-        return false;
-      }
-      if (held_.empty() && !overflow_ && b == '[') {
-        state_ = State::kLinuxFKey;
-      } else if (held_.empty() && !overflow_ && b == 'M') {
-        state_ = State::kMouse;
-        need_ = 3;
-      } else if (b >= 0x40 || (b == '$' && all_digits(held_))) {
-        // '$' is an intermediate byte by the book, but rxvt ends Shift+key
-        // with it; a report such as ESC [ 2 ; 1 $ y still reads through.
-        finish_csi(b, codes);
-        reset();
-      } else {
-        hold(b);
-      }
-      return true;
-
-    case State::kLinuxFKey:
-      if (foreign) {
-        reset();
-        return false;
-      }
-      emit(find_form(kLinux, 0, b), alt_ ? kAlt : 0, codes);
-      reset();
-      return true;
-
-    case State::kMouse:
-      // The report's three bytes are raw values, whatever they look like.
-      if (--need_ == 0) reset();
-      return true;
-
-    case State::kSs3:
-      if (b >= '0' && b <= '9') {
-        hold(b);
-        return true;
-      }
-      if (!foreign && b >= 0x40) {
-        finish_ss3(b, codes);
-        reset();
-        return true;
-      }
-      if (held_.empty() && !overflow_) {
-        // ESC O and then no sequence: it was Alt+O.
-        if (alt_) codes.push_back(kEsc);
-        emit_alt('O', codes);
-      }
-      reset();
-      return false;
-
-    case State::kOsc:
-      if (b == 0x07)
-        reset();
-      else if (b == kEsc)
-        state_ = State::kOscEscape;
-      return true;
-
-    case State::kOscEscape:
-      if (b == '\\') {
-        reset();
-        return true;
-      }
-      // An Escape that does not end the string starts something new.
-      reset();
-      state_ = State::kEscape;
-      return false;
+    case State::kGround: return ground(b, codes);
+    case State::kUtf8: return utf8(b, codes);
+    case State::kEscape: return escape(b, codes);
+    case State::kAltEscape: return alt_escape(b, codes);
+    case State::kCsi: return csi(b, codes);
+    case State::kLinuxFKey: return linux_fkey(b, codes);
+    case State::kMouse: return mouse();
+    case State::kSs3: return ss3(b, codes);
+    case State::kOsc: return osc(b);
+    case State::kOscEscape: return osc_escape(b);
   }
-  return true;
+  return Step::kTaken;
+}
+
+void KeyDecoder::hold(uint8_t b) {
+  if (held_.size() < kMaxHeld)
+    held_ += static_cast<char>(b);
+  else
+    overflow_ = true;
+}
+
+KeyDecoder::Step KeyDecoder::ground(uint8_t b, std::vector<uint8_t>& codes) {
+  if (b == kEsc) {
+    state_ = State::kEscape;
+  } else if (b == 0) {
+    // Ctrl+Space as the PC reports Ctrl+@; a bare 0 would take the next
+    // key for its second code.
+    codes.push_back(0);
+    codes.push_back(3);
+  } else if (b == 0x7F) {
+    codes.push_back(8);  // Backspace
+  } else if (b < 0x80) {
+    codes.push_back(b);
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    state_ = State::kUtf8;
+    need_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    held_.assign(1, static_cast<char>(b));
+  }
+  // Other bytes from 0x80 up start no UTF-8 character: dropped.
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::utf8(uint8_t b, std::vector<uint8_t>& codes) {
+  if ((b & 0xC0) != 0x80) {
+    reset();
+    return Step::kAgain;
+  }
+  held_ += static_cast<char>(b);
+  if (held_.size() == need_) {
+    finish_utf8(codes);
+    reset();
+  }
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::escape(uint8_t b, std::vector<uint8_t>& codes) {
+  if (b == '[') {
+    state_ = State::kCsi;
+  } else if (b == 'O') {
+    state_ = State::kSs3;
+  } else if (b == ']') {
+    state_ = State::kOsc;
+  } else if (b == kEsc) {
+    state_ = State::kAltEscape;
+  } else if (alt_scan_code(b) >= 0) {
+    emit_alt(b, codes);
+    reset();
+  } else {
+    codes.push_back(kEsc);
+    reset();
+    return Step::kAgain;
+  }
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::alt_escape(uint8_t b, std::vector<uint8_t>& codes) {
+  if (b == '[' || b == 'O') {
+    alt_ = true;
+    state_ = b == '[' ? State::kCsi : State::kSs3;
+    return Step::kTaken;
+  }
+  // Not an Alt-prefixed sequence: the first Escape was the Escape key, and
+  // the second starts afresh.
+  codes.push_back(kEsc);
+  state_ = State::kEscape;
+  return Step::kAgain;
+}
+
+KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<uint8_t>& codes) {
+  if (foreign(b)) {
+    reset();
+    return Step::kAgain;
+  }
+  if (held_.empty() && !overflow_ && b == '[') {
+    state_ = State::kLinuxFKey;
+  } else if (held_.empty() && !overflow_ && b == 'M') {
+    state_ = State::kMouse;
+    need_ = 3;
+  } else if (b >= 0x40 || (b == '$' && all_digits(held_))) {
+    // '$' is an intermediate byte by the book, but rxvt ends Shift+key
+    // with it; a report such as ESC [ 2 ; 1 $ y still reads through.
+    finish_csi(b, codes);
+    reset();
+  } else {
+    hold(b);
+  }
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::linux_fkey(uint8_t b, std::vector<uint8_t>& codes) {
+  if (foreign(b)) {
+    reset();
+    return Step::kAgain;
+  }
+  emit(find_form(kLinux, 0, b), alt_ ? kAlt : 0, codes);
+  reset();
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::mouse() {
+  // The report's three bytes are raw values, whatever they look like.
+  if (--need_ == 0) reset();
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::ss3(uint8_t b, std::vector<uint8_t>& codes) {
+  if (b >= '0' && b <= '9') {
+    hold(b);
+    return Step::kTaken;
+  }
+  if (!foreign(b) && b >= 0x40) {
+    finish_ss3(b, codes);
+    reset();
+    return Step::kTaken;
+  }
+  // ESC O and then no sequence: it was Alt+O.
+  if (held_.empty() && !overflow_) alt_o(codes);
+  reset();
+  return Step::kAgain;
+}
+
+KeyDecoder::Step KeyDecoder::osc(uint8_t b) {
+  if (b == 0x07)
+    reset();
+  else if (b == kEsc)
+    state_ = State::kOscEscape;
+  return Step::kTaken;
+}
+
+KeyDecoder::Step KeyDecoder::osc_escape(uint8_t b) {
+  reset();
+  if (b == '\\') return Step::kTaken;
+  // An Escape that does not end the string starts something new.
+  state_ = State::kEscape;
+  return Step::kAgain;
+}
+
+void KeyDecoder::alt_o(std::vector<uint8_t>& codes) const {
+  if (alt_) codes.push_back(kEsc);
+  emit_alt('O', codes);
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
