@@ -66,4 +66,22 @@ function puppeteerTab(page) {
   };
 }
 
-module.exports = { launchPuppeteer, puppeteerTab };
+// For one test file: a browser of `kind` and the test server for the built
+// page, started before its tests and stopped after them.
+function browserAndServer(test, kind) {
+  const { serve } = require('./server.js');
+  const { BUILD } = require('./program.js');
+  const both = {};
+  test.before(async () => {
+    both.launched = await launchPuppeteer(kind);
+    both.browser = both.launched.browser;
+    both.server = await serve(BUILD);
+  });
+  test.after(async () => {
+    await both.launched?.close();
+    await both.server?.close();
+  });
+  return both;
+}
+
+module.exports = { launchPuppeteer, puppeteerTab, browserAndServer };

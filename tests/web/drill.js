@@ -39,4 +39,16 @@ function asText() {
     .join('');
 }
 
-module.exports = { CLOCK_MS, steps, asText };
+// Runs `body` with Date.now() fixed at the drill's clock, for tests that
+// drive the program under node rather than in a page.
+async function withClock(body) {
+  const real = Date.now;
+  Date.now = () => CLOCK_MS;
+  try {
+    return await body();
+  } finally {
+    Date.now = real;
+  }
+}
+
+module.exports = { CLOCK_MS, steps, asText, withClock };

@@ -9,8 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { BUILD } = require('../program.js');
-const { launchPuppeteer } = require('../browsers.js');
-const { serve } = require('../server.js');
+const { browserAndServer } = require('../browsers.js');
 
 // Lighthouse colours a figure green from this score up. A canvas is never a
 // largest contentful paint, so neither it nor the blocking time it ends
@@ -21,23 +20,13 @@ const FIGURES = ['first-contentful-paint', 'speed-index', 'cumulative-layout-shi
 // page's own policy (nothing from the network) forbids.
 const robotsUnfetchable = (a) => a.id === 'robots-txt' && /unable to download a robots\.txt/.test(a.explanation);
 
-let chromium;
-let server;
-
-test.before(async () => {
-  chromium = await launchPuppeteer('chromium');
-  server = await serve(BUILD);
-});
-test.after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const chromium = browserAndServer(test, 'chromium');
 
 async function lighthouse(preset) {
   const { default: run } = await import('lighthouse');
   const config = preset === 'desktop' ? (await import('lighthouse/core/config/desktop-config.js')).default : undefined;
   const port = Number(new URL(chromium.browser.wsEndpoint()).port);
-  const result = await run(server.url('verbos.html'), { port, output: ['json', 'html'], logLevel: 'error' }, config);
+  const result = await run(chromium.server.url('verbos.html'), { port, output: ['json', 'html'], logLevel: 'error' }, config);
   const [json, html] = result.report;
   fs.writeFileSync(path.join(BUILD, `lighthouse-${preset}.json`), json);
   fs.writeFileSync(path.join(BUILD, `lighthouse-${preset}.html`), html);

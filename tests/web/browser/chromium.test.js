@@ -7,25 +7,14 @@ const assert = require('node:assert/strict');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const { PAGE, BUILD } = require('../program.js');
-const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
-const { serve } = require('../server.js');
+const { puppeteerTab, browserAndServer } = require('../browsers.js');
 const { golden } = require('../golden.js');
 const drill = require('../drill.js');
 const narration = require('../narration.js');
 const C = require('../checks.js');
 
-let chromium;
-let server;
+const chromium = browserAndServer(test, 'chromium');
 const FILE_URL = pathToFileURL(PAGE).href;
-
-test.before(async () => {
-  chromium = await launchPuppeteer('chromium');
-  server = await serve(BUILD);
-});
-test.after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
 
 async function newTab(options = {}) {
   const context = await chromium.browser.createBrowserContext();
@@ -59,7 +48,7 @@ C.runCore({
     tab.done = tab.close;
     return tab;
   },
-  url: (where) => (where === 'file' ? FILE_URL : server.url('verbos.html')),
+  url: (where) => (where === 'file' ? FILE_URL : chromium.server.url('verbos.html')),
 }, test);
 
 check('reduced motion shows blinking characters steadily', async (tab) => {
@@ -306,8 +295,8 @@ check('no network request after load, no cookie, nothing stored', async (tab) =>
   const requests = [];
   await tab.page.setRequestInterception(false);
   tab.page.on('request', (r) => requests.push(r.url()));
-  const served = server.requests.length;
-  await tab.open(server.url('verbos.html'));
+  const served = chromium.server.requests.length;
+  await tab.open(chromium.server.url('verbos.html'));
   const loaded = requests.length;
   await C.settle(tab);
   await C.fixClock(tab);
@@ -320,9 +309,9 @@ check('no network request after load, no cookie, nothing stored', async (tab) =>
   await C.settle(tab);
   const after = requests.slice(loaded).filter((u) => !u.startsWith('data:'));
   assert.deepEqual(after, []);
-  assert.deepEqual(requests.slice(0, loaded).filter((u) => !u.startsWith('data:')), [server.url('verbos.html')]);
+  assert.deepEqual(requests.slice(0, loaded).filter((u) => !u.startsWith('data:')), [chromium.server.url('verbos.html')]);
   // What the server saw, the browser's own requests (an icon) included.
-  assert.deepEqual(server.requests.slice(served), ['/verbos.html']);
+  assert.deepEqual(chromium.server.requests.slice(served), ['/verbos.html']);
   assert.deepEqual(await tab.run(() => [document.cookie, localStorage.length, sessionStorage.length]), ['', 0, 0]);
   const cookies = await tab.page.cookies();
   assert.deepEqual(cookies, []);

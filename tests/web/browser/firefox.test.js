@@ -3,22 +3,11 @@
 'use strict';
 const test = require('node:test');
 const { pathToFileURL } = require('url');
-const { PAGE, BUILD } = require('../program.js');
-const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
-const { serve } = require('../server.js');
+const { PAGE } = require('../program.js');
+const { puppeteerTab, browserAndServer } = require('../browsers.js');
 const C = require('../checks.js');
 
-let firefox;
-let server;
-
-test.before(async () => {
-  firefox = await launchPuppeteer('firefox');
-  server = await serve(BUILD);
-});
-test.after(async () => {
-  await firefox?.close();
-  await server?.close();
-});
+const firefox = browserAndServer(test, 'firefox');
 
 C.runCore({
   async tab() {
@@ -29,5 +18,5 @@ C.runCore({
     tab.done = () => page.close();
     return tab;
   },
-  url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : server.url('verbos.html')),
+  url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : firefox.server.url('verbos.html')),
 }, test);

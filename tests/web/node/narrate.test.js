@@ -42,22 +42,12 @@ function narrated() {
   return t;
 }
 
-async function withClock(ms, body) {
-  const real = Date.now;
-  Date.now = () => ms;
-  try {
-    return await body();
-  } finally {
-    Date.now = real;
-  }
-}
-
 test('the whole script, key by key: each piece says its phrases and nothing else', async () => {
   const t = narrated();
   const [load, ...rest] = script();
   await t.session.start();
   assert.deepEqual(t.said, load.said, 'the page as loaded');
-  await withClock(drill.CLOCK_MS, async () => {
+  await drill.withClock(async () => {
     for (const [i, { piece, said }] of rest.entries()) {
       assert.deepEqual(await t.type(eventsOf(piece)), said, `piece ${i + 1}: ${JSON.stringify(piece)}`);
     }
@@ -68,7 +58,7 @@ test('the key field is named after what is being typed', async () => {
   const t = narrated();
   await t.session.start();
   const names = [t.narrator.field];
-  await withClock(drill.CLOCK_MS, async () => {
+  await drill.withClock(async () => {
     for (const piece of ['2', 'ring', { key: 'Enter' }, 'Rang', { key: 'Enter' }]) {
       await t.type(eventsOf(piece));
       names.push(t.narrator.field);
@@ -86,7 +76,7 @@ test('keys the program takes without waiting (a paste) say what each did, in ord
   const t = narrated();
   await t.session.start();
   const drillSaid = script().slice(1).flatMap((s) => s.said).slice(0, 31);
-  await withClock(drill.CLOCK_MS, () => t.type(keys.fromText(drill.asText())));
+  await drill.withClock(() => t.type(keys.fromText(drill.asText())));
   assert.deepEqual(t.said, drillSaid);
 });
 
@@ -96,7 +86,7 @@ test('keys the program takes without waiting (a paste) say what each did, in ord
 test('a key ignored at the next field\'s start says nothing; Enter there marks the answer', async () => {
   const t = narrated();
   await t.session.start();
-  await withClock(drill.CLOCK_MS, async () => {
+  await drill.withClock(async () => {
     await t.type(eventsOf('2'));
     const cases = [
       ['x'.repeat(20), []],

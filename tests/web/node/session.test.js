@@ -23,17 +23,6 @@ function newSession() {
   return { s, seen, screen: () => picture(s.model, s.tables.chars) };
 }
 
-// The drill seeds its chance from time(), which reads Date.now().
-async function withClock(ms, body) {
-  const real = Date.now;
-  Date.now = () => ms;
-  try {
-    return await body();
-  } finally {
-    Date.now = real;
-  }
-}
-
 test('the page starts at the menu', async () => {
   const { s, seen, screen } = newSession();
   await s.start();
@@ -45,7 +34,7 @@ test('the page starts at the menu', async () => {
 test('a whole drill typed key by key ends on its golden screen', async () => {
   const { s, seen, screen } = newSession();
   await s.start();
-  await withClock(drill.CLOCK_MS, () => {
+  await drill.withClock(() => {
     for (const e of eventsOf(drill.steps())) s.keys([e]);
   });
   assert.equal(screen(), golden('drill-level2.golden'));
@@ -54,7 +43,7 @@ test('a whole drill typed key by key ends on its golden screen', async () => {
 
 test('keys typed before the program is ready are kept, in order', async () => {
   const { s, screen } = newSession();
-  await withClock(drill.CLOCK_MS, () => {
+  await drill.withClock(() => {
     const started = s.start();
     s.keys(eventsOf(drill.steps()));
     assert.ok(s.queue.length > 0, 'the keys came before the program');
@@ -71,7 +60,7 @@ test('a 10 kB paste is typed in order', async () => {
   const noise = 'ab\b\b'.repeat(100);
   const text = drill.asText().replace(/(^|\n)(?=.)/g, (m, start, offset) => (offset === 0 ? m : m + noise));
   assert.ok(text.length >= 10000, `paste of ${text.length} characters`);
-  await withClock(drill.CLOCK_MS, () => s.keys(keys.fromText(text)));
+  await drill.withClock(() => s.keys(keys.fromText(text)));
   assert.equal(screen(), golden('drill-level2.golden'));
   assert.equal(s.queue.length, 0);
 });
@@ -97,12 +86,12 @@ test('after the end, a fresh program starts at the menu and plays a drill', asyn
   await s.start();
   // End from the drill's last prompt, so that the next run's state would
   // show if it were not fresh.
-  await withClock(drill.CLOCK_MS, () => s.keys(eventsOf(drill.steps())));
+  await drill.withClock(() => s.keys(eventsOf(drill.steps())));
   s.keys(keys.fromText('f'));
   assert.deepEqual(seen.ends, [0]);
   await s.start();
   assert.equal(screen(), golden('menu.golden'));
-  await withClock(drill.CLOCK_MS, () => s.keys(eventsOf(drill.steps())));
+  await drill.withClock(() => s.keys(eventsOf(drill.steps())));
   assert.equal(screen(), golden('drill-level2.golden'));
   assert.deepEqual(seen.errors, []);
 });
