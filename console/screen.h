@@ -13,7 +13,7 @@ struct Screen {
   static constexpr int kMaxCols = 80;
   static constexpr uint8_t kLightGreyOnBlack = 0x07;
 
-  int mode = 3;        // 1: 40 x 25, 3: 80 x 25
+  int mode = 3;  // 1: 40 x 25, 3: 80 x 25
   int cols = kMaxCols;
   uint8_t ch[kRows][kMaxCols];    // code page 437 bytes
   uint8_t attr[kRows][kMaxCols];  // attribute of each cell
@@ -26,10 +26,10 @@ struct Screen {
   int scrolls = 0;  // times the screen scrolled up, for checking layouts
 
   Screen();
-  void set_mode(int m);           // blanks in light grey on black, cursor at 1,1
-  void clear();                   // blanks in the current attribute, cursor at 1,1
-  void put(uint8_t byte);         // one byte at the cursor, with wrap and scroll
-  bool move_to(int col, int row); // false, and nothing moves, when off the screen
+  void set_mode(int m);            // blanks in light grey on black, cursor at 1,1
+  void clear();                    // blanks in the current attribute, cursor at 1,1
+  void put(uint8_t byte);          // one byte at the cursor, with wrap and scroll
+  bool move_to(int col, int row);  // false, and nothing moves, when off the screen
   // The bells written since the last call, for the host to sound once.
   int take_bells() {
     const int n = bells;

@@ -11,7 +11,9 @@ long (*clock_fn)() = nullptr;
 
 }  // namespace
 
-void srand(uint16_t seed) { state = seed; }
+void srand(uint16_t seed) {
+  state = seed;
+}
 
 // A full-period linear congruential generator modulo 2^32; bits 16 to 30 of
 // its state take every 15-bit value equally often over the period.
@@ -20,8 +22,12 @@ int rand() {
   return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-long time() { return clock_fn ? clock_fn() : static_cast<long>(std::time(nullptr)); }
+long time() {
+  return clock_fn ? clock_fn() : static_cast<long>(std::time(nullptr));
+}
 
-void set_clock(long (*clock)()) { clock_fn = clock; }
+void set_clock(long (*clock)()) {
+  clock_fn = clock;
+}
 
 }  // namespace chance

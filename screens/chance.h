@@ -9,7 +9,7 @@ namespace chance {
 void srand(uint16_t seed);
 int rand();  // 0 to 32767, all equally likely over the generator's period
 
-long time();  // calendar time in whole seconds
+long time();                      // calendar time in whole seconds
 void set_clock(long (*clock)());  // nullptr: the real clock again
 
 }  // namespace chance

@@ -1,9 +1,10 @@
 // The console operations on the screen model alone.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "console/console.h"
 #include "testkit/script_host.h"
 
 namespace {

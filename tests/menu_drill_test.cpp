@@ -1,6 +1,4 @@
 // The frame, the menu and the drill, run on the screen model alone.
-#include "screens/screens.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "console/console.h"
 #include "screens/chance.h"
+#include "screens/screens.h"
 #include "testkit/golden.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"

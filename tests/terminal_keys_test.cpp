@@ -1,5 +1,3 @@
-#include "console/terminal/keys.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/terminal/keys.h"
 #include "testkit/key_codes.h"
 
 namespace {

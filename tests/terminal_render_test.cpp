@@ -1,8 +1,6 @@
 // The renderer checked end to end: its bytes go into a terminal emulator, and
 // what the emulator then shows must be the model, cell by cell, frame after
 // frame, whatever the palette, the terminal's size or the mode.
-#include "console/terminal/render.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/terminal/render.h"
 #include "testkit/pty_helpers.h"
 #include "testkit/vterm_screen.h"
 
