@@ -38,8 +38,8 @@
   let painted = -1; // model version last drawn
   let firstFrame = true;
   let audio = null;
-  let geometry = null; // where the screen goes, as the last sizing decided
-  let placed = null; // where it is
+  let resized = true; // the window has changed since the screen was placed
+  let placed = null; // where the screen is, as the last sizing decided
   let screenTop = 0; // of the screen in the window, in device pixels
   let noticePlace = ''; // what the line said, and where, when last placed
   let keyArrived = false;
@@ -73,8 +73,8 @@
   // ---- Size and place ---------------------------------------------------
   //
   // Sizing decides where the screen goes and asks for a frame; the frame
-  // puts it there and draws. The screen gets its size and place before the
-  // first frame, so nothing on the page moves once it is shown.
+  // puts it there and draws. The screen is not seen until its first frame
+  // has placed it, so nothing on the page moves once it is shown.
 
   // The window: the visual viewport, what an on-screen keyboard and the
   // zoom leave, in CSS pixels of the page.
@@ -85,10 +85,16 @@
     return { left: vv.pageLeft, top: vv.pageTop, width: vv.width, height: vv.height, ratio: ratio * (vv.scale || 1), dpr: ratio };
   }
 
+  // The window is read in the frame, where the browser has laid the page
+  // out already: read in an event, or while the page loads, it would make
+  // the browser lay it out once more.
   function layout() {
-    const v = view();
-    geometry = Object.assign(V.screenGeometry(v.width, v.height, v.ratio), { view: v });
+    resized = true;
     requestFrame();
+  }
+
+  function sameView(a, b) {
+    return a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height && a.ratio === b.ratio;
   }
 
   const css = (devicePixels) => devicePixels / placed.ratio + 'px';
@@ -100,9 +106,10 @@
   // Puts the screen where the last sizing decided, and the band, if one is
   // shown, around the cursor.
   function place() {
-    if (geometry !== placed) {
-      placed = geometry;
-      const v = placed.view;
+    const v = resized ? view() : placed.view;
+    resized = false;
+    if (!placed || !sameView(v, placed.view)) {
+      placed = Object.assign(V.screenGeometry(v.width, v.height, v.ratio), { view: v });
       setStyle(screenBox, 'transform', `translate(${v.left}px, ${v.top}px)`);
       setStyle(screenBox, 'width', v.width + 'px');
       setStyle(screenBox, 'height', v.height + 'px');
@@ -115,7 +122,11 @@
         canvas.height = placed.scale.height;
       }
       screenTop = placed.top;
-      screenBox.classList.add('colocada');
+      if (!screenBox.classList.contains('colocada')) {
+        screenBox.classList.add('colocada');
+        // Only now can it be focused: an unseen field takes no focus.
+        field.focus({ preventScroll: true });
+      }
     }
     if (placed.band) screenTop = V.bandTop(placed, session.model.y, screenTop);
     setStyle(canvas, 'transform', `translate(${css(placed.left)}, ${css(screenTop)})`);
@@ -233,7 +244,7 @@
     clearTimeout(timer);
     timer = 0;
     if (placed && placed.view.dpr !== (window.devicePixelRatio || 1)) layout();
-    if (failed || !session.tables || session.model.version === 0) return;
+    if (failed || !placed || !session.tables || session.model.version === 0) return;
     if (!renderer) {
       renderer = new V.Renderer(canvas, session.tables, font);
       renderer.resize(placed.scale);
@@ -401,7 +412,7 @@
     // Nothing more to do until the next key: all keys taken, all drawn.
     get settled() {
       return !failed && session.queue.length === 0 && !frameRequested && painted === session.model.version &&
-        placed === geometry && (ended || session.wakeUp !== null);
+        !resized && (ended || session.wakeUp !== null);
     },
     // Where the screen is: the sizing's decision and the band's top.
     get geometry() { return placed; },
@@ -410,8 +421,6 @@
   };
 
   layout();
-  place();
   resetField();
-  field.focus({ preventScroll: true });
   session.start();
 })();

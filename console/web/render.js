@@ -62,7 +62,9 @@
       this.canvas.height = scale.height;
       this.context = this.canvas.getContext('2d', { alpha: false });
       this.context.imageSmoothingEnabled = !scale.crisp;
-      this.context.imageSmoothingQuality = 'high';
+      // Bilinear: the reduction is never to less than half, where it loses
+      // no line, and it is the cheapest to draw.
+      this.context.imageSmoothingQuality = 'low';
       this.large = null;
       if (!scale.crisp && (scale.drawX > 1 || scale.drawY > 1)) {
         this.large = this.canvas.ownerDocument.createElement('canvas');
