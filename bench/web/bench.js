@@ -206,7 +206,7 @@ async function main() {
     for (const r of rows) console.log(line(r));
     const ratio = load.drawn / floorLoad.drawn;
     console.log(`\nmenu / floor's first paint: ${ratio.toFixed(2)}x; Chromium ${await browser.version()}`);
-    console.log('\nwindow (CSS px @ ratio)            | screen (device px) | share of 4:3 fit | resize to frame');
+    console.log('\nwindow (CSS px @ ratio)                  | screen (device px) | share of 4:3 fit | resize to frame');
     console.log('-----------------------------------------|--------------------|------------------|----------------');
     for (const { w, resize, share } of windows) {
       const where = `${w.css.join('x')} @${w.ratio} ${w.name}`;

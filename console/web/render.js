@@ -58,8 +58,10 @@
     // Sizes the canvas for a scale of size.js; the next paint draws it all.
     resize(scale) {
       this.scale = scale;
-      this.canvas.width = scale.width;
-      this.canvas.height = scale.height;
+      // Setting a canvas's size clears it and makes it anew, even to the
+      // same size; the next paint draws every cell anyway.
+      if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
+      if (this.canvas.height !== scale.height) this.canvas.height = scale.height;
       this.context = this.canvas.getContext('2d', { alpha: false });
       this.context.imageSmoothingEnabled = !scale.crisp;
       // Bilinear: the reduction is never to less than half, where it loses
