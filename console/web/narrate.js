@@ -148,13 +148,18 @@
       return s.trim();
     }
 
-    // One text as it was printed: the cells from (col, row), at most
-    // `width`, that share the first one's colours.
-    run(model, row, col, width) {
+    // How many cells from (col, row), at most `width`, share its colours.
+    sameColours(model, row, col, width) {
       const attr = this.attrAt(model, row, col);
       let n = 0;
       while (n < width && col + n <= model.cols && this.attrAt(model, row, col + n) === attr) n++;
-      return this.text(model, row, col, n);
+      return n;
+    }
+
+    // One text as it was printed: the cells from (col, row), at most
+    // `width`, that share the first one's colours.
+    run(model, row, col, width) {
+      return this.text(model, row, col, this.sameColours(model, row, col, width));
     }
 
     // Each text printed on a row of the drill, left to right.
@@ -165,9 +170,7 @@
           col++;
           continue;
         }
-        const attr = this.attrAt(model, row, col);
-        let n = 0;
-        while (col + n <= model.cols && this.attrAt(model, row, col + n) === attr) n++;
+        const n = this.sameColours(model, row, col, COLS);
         const t = this.text(model, row, col, n);
         if (t !== '') texts.push(t);
         col += n;

@@ -334,7 +334,6 @@
   function onKeyDown(e) {
     if (ended && !MODIFIERS.has(e.key) && !e.metaKey) {
       e.preventDefault();
-      keyArrived = true;
       restart();
       return;
     }

@@ -78,10 +78,10 @@
       this.looks.fill(-1);
     }
 
-    // Draws what changed since the last frame at time `now`; returns whether
-    // any blinking character is on the screen, which needs its own timer.
+    // Draws what changed since the last frame at time `now`, once resize()
+    // has given the canvas its size; returns whether any blinking character
+    // is on the screen, which needs its own timer.
     paint(model, now, reducedMotion, cursorShown) {
-      if (!this.scale) this.resize({ crisp: true, sx: 1, sy: 1, drawX: 1, drawY: 1, width: WIDTH, height: HEIGHT });
       const blinkOn = reducedMotion || phaseOn(now, this.tables.blinkPhaseMs);
       const cursorOn = cursorShown && phaseOn(now, this.tables.cursorPhaseMs);
       const cols = model.cols;

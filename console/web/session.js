@@ -55,10 +55,8 @@
           if (live()) this.show(heap, ch, attr, mode, cols, x, y, bells);
         },
         take: () => {
-          const e = live() ? this.queue.take() : undefined;
-          if (e === undefined) return -1;
-          this.lastKey = e;
-          return e;
+          const e = live() ? this.takeKey() : undefined;
+          return e === undefined ? -1 : e;
         },
         wait: (wakeUp) => { if (live()) this.wakeUp = wakeUp; },
         end: (status) => { if (live()) this.end(status); },
@@ -89,11 +87,17 @@
       if (!wakeUp) return;
       this.wakeUp = null;
       try {
-        this.lastKey = this.queue.take();
-        wakeUp(this.lastKey);
+        wakeUp(this.takeKey());
       } catch (error) {
         this.fail(error);
       }
+    }
+
+    // The next key for the program, noted as the one it took last.
+    takeKey() {
+      const e = this.queue.take();
+      if (e !== undefined) this.lastKey = e;
+      return e;
     }
 
     show(heap, ch, attr, mode, cols, x, y, bells) {
