@@ -191,13 +191,11 @@
   // What the keys changed (narrate.js reads it from the screens) is said in
   // the live region once the program waits again, all of it at once where
   // keys came faster than the program took them; the key field is named
-  // after what is being typed. It is put in the page once the frame that
-  // shows the change is drawn, so that the screen never waits for it.
+  // after what is being typed.
 
   const voice = document.getElementById('voz');
   let narrator = null;
   let unsaid = [];
-  let saying = 0; // the timer that puts the unsaid in the page
 
   function narrate(model) {
     narrator = narrator || new V.Narrator(session.tables.chars);
@@ -210,17 +208,11 @@
 
   function toSay(parts) {
     if (!parts) return;
+    if (unsaid.length === 0) queueMicrotask(say);
     unsaid.push(...parts);
-    requestFrame();
-  }
-
-  // After a frame: a timer set in it runs once the frame is on the screen.
-  function sayAfterFrame() {
-    if (unsaid.length > 0 && !saying) saying = setTimeout(say, 0);
   }
 
   function say() {
-    saying = 0;
     const spans = unsaid.map(({ lang, text }) => {
       const span = document.createElement('span');
       span.lang = lang;
@@ -243,7 +235,6 @@
       frameRequested = false;
       place();
       paint();
-      sayAfterFrame();
     });
   }
 
