@@ -17,7 +17,8 @@
 #   mk/package.mk  package, package-check,        the release files and their checks,
 #                  install, uninstall,            installing from source, the
 #                  screenshots, icons             pictures
-#   mk/web.mk      web, web-test, web-bench       the page
+#   mk/web.mk      web, web-test, web-bench,      the page and the app's folder,
+#                  web-screenshots                their tests and pictures
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
