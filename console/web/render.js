@@ -52,6 +52,7 @@
       this.cols = 0;
       this.scale = null;
       this.large = null; // the picture at whole factors, for a smooth reduction
+      this.enlarged = false; // whether the scale draws through it
       this.frames = 0;
     }
 
@@ -67,13 +68,22 @@
       // Bilinear: the reduction is never to less than half, where it loses
       // no line, and it is the cheapest to draw.
       this.context.imageSmoothingQuality = 'low';
-      this.large = null;
-      if (!scale.crisp && (scale.drawX > 1 || scale.drawY > 1)) {
-        this.large = this.canvas.ownerDocument.createElement('canvas');
+      // One picture at whole factors for every sharp size, made once: a
+      // canvas a resize would make anew holds its memory until it is
+      // collected, and window sizes change many times a second while a
+      // window is dragged.
+      this.enlarged = !scale.crisp && (scale.drawX > 1 || scale.drawY > 1);
+      if (this.enlarged) {
+        if (!this.large) {
+          this.large = this.canvas.ownerDocument.createElement('canvas');
+          this.largeContext = this.large.getContext('2d', { alpha: false });
+        }
         this.large.width = WIDTH * scale.drawX;
         this.large.height = HEIGHT * scale.drawY;
-        this.largeContext = this.large.getContext('2d', { alpha: false });
+        // A canvas given a size forgets its context's settings.
         this.largeContext.imageSmoothingEnabled = false;
+      } else if (this.large) {
+        this.large.width = this.large.height = 0; // its memory back while unused
       }
       this.looks.fill(-1);
     }
@@ -143,7 +153,7 @@
         // Reduced whole: a part reduced alone would blend its edges with
         // what was there before.
         let source = this.picture;
-        if (this.large) {
+        if (this.enlarged) {
           this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
           source = this.large;
         }
