@@ -8,6 +8,8 @@
 #   verbos.html                       the web page, one file that needs nothing
 #   verbos-<version>-web.zip          the page as an installable app: the folder
 #                                     verbos/ to publish on a web space
+#   verbos-<version>-scorm12.zip      the page as a SCORM 1.2 package, for a
+#                                     school's learning platform
 # each from a build directory of its own (build-package-*). `make
 # package-check` then checks them all (tools/check-package), with lintian,
 # appstreamcli and desktop-file-validate, runs the ARM program under qemu
@@ -44,7 +46,7 @@ PKG_ARM_PKGS    := cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu d
 PKG_ARM_LIBS    := libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
 PKG_E2E_PKGS    := cmake g++ make libgtest-dev libvterm-dev pkg-config qemu-user
 PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icoutils \
-                   binutils-mingw-w64-x86-64 qemu-user util-linux file unzip
+                   binutils-mingw-w64-x86-64 qemu-user util-linux file unzip libxml2-utils
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core
 ICON_PKGS       := librsvg2-bin icoutils
 PKG_WEB_PKGS    := zip
@@ -61,6 +63,7 @@ DEB_FILE        := $${VERBOS_NAME}_$${VERBOS_VERSION}
 LINUX_BIN       := $(PKG_BUILD)/$(RELEASE)-linux-x86_64
 ARM_BIN         := $(PKG_BUILD)/$(RELEASE)-linux-aarch64
 WEB_ZIP         := $(PKG_BUILD)/$(RELEASE)-web.zip
+SCORM_ZIP       := $(PKG_BUILD)/$(RELEASE)-scorm12.zip
 PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 # The .deb programs get Debian's own hardening flags, which lintian expects.
 deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
@@ -75,13 +78,15 @@ DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb
 
 package: package-deb package-linux package-windows package-arm64 package-arm64-deb package-web
 
-# The web page, one file that needs nothing beside it; and the app's folder
-# zipped under a name a teacher can publish it by, verbos/.
+# The web page, one file that needs nothing beside it; the app's folder
+# zipped under a name a teacher can publish it by, verbos/; and the SCORM
+# package, whose imsmanifest.xml a platform looks for at the zip's root.
 package-web: web deps-package-web | $(PKG_BUILD)
 	cp $(BUILD_WEB)/verbos.html $(PKG_BUILD)/verbos.html
-	$(call identity,$(BUILD_WEB)) rm -f $(WEB_ZIP)
+	$(call identity,$(BUILD_WEB)) rm -f $(WEB_ZIP) $(SCORM_ZIP)
 	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(WEB_ZIP) && tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	cp -r $(BUILD_WEB)/app "$$tmp/verbos" && cd "$$tmp" && zip -q -X -r "$$zip" verbos
+	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(SCORM_ZIP) && cd $(BUILD_WEB)/scorm && zip -q -X -D -r "$$zip" .
 
 $(PKG_BUILD):
 	mkdir -p $@

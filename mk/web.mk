@@ -1,9 +1,10 @@
 # ---- The web page -------------------------------------------------------------
 # `make web` builds the program with Debian's emscripten into one
-# self-contained page, build-web/verbos.html, and the same page as an
+# self-contained page, build-web/verbos.html, the same page as an
 # installable app that works offline, the folder build-web/app/ (its icons
-# drawn with librsvg). `make web-test` passes the page's tests: its script
-# and the WebAssembly under node's test runner, then the page and the app in
+# drawn with librsvg), and the same page in a SCORM 1.2 package's folder,
+# build-web/scorm/. `make web-test` passes the page's tests: its script and
+# the WebAssembly under node's test runner, then the page and the app in
 # Debian's Chromium, Firefox and WebKit, from disk and from a local server,
 # with axe-core in each and Lighthouse's audits in Chromium (their reports
 # kept in build-web/). `make web-bench` measures the page in headless
@@ -26,6 +27,7 @@ web: deps-web
 	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
 	@ls -l $(BUILD_WEB)/verbos.html
 	@echo "$(BUILD_WEB)/app/: $$(cat $(BUILD_WEB)/app/* | wc -c) bytes"
+	@echo "$(BUILD_WEB)/scorm/: $$(cat $(BUILD_WEB)/scorm/* | wc -c) bytes"
 
 web-test: deps-web-test web
 	$(MAKE) web-node-test web-browser-test
