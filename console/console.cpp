@@ -11,12 +11,12 @@ namespace {
 Screen the_screen;
 Host* the_host = nullptr;
 
-void write_text(const char* s, int& count) {
-  for (; *s; ++s, ++count) the_screen.put(static_cast<uint8_t>(*s));
+void write_text(detail::Sink& sink, const char* s, int& count) {
+  for (; *s; ++s, ++count) sink.put(sink, static_cast<uint8_t>(*s));
 }
 
 // Enough for any 64-bit value and its sign.
-void write_number(long n, int& count) {
+void write_number(detail::Sink& sink, long n, int& count) {
   char digits[24];
   int len = 0;
   unsigned long u = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
@@ -26,7 +26,7 @@ void write_number(long n, int& count) {
   } while (u != 0);
   if (n < 0) digits[len++] = '-';
   while (len > 0) {
-    the_screen.put(static_cast<uint8_t>(digits[--len]));
+    sink.put(sink, static_cast<uint8_t>(digits[--len]));
     ++count;
   }
 }
@@ -109,19 +109,36 @@ void quit(int status) {
 
 namespace detail {
 
-int print(const char* format, const Arg* args, size_t count) {
+Sink& screen_sink() {
+  static Sink sink{[](Sink&, uint8_t byte) { the_screen.put(byte); }};
+  return sink;
+}
+
+BufferSink::BufferSink(char* buffer, size_t room)
+    : Sink{[](Sink& s, uint8_t byte) {
+        auto& b = static_cast<BufferSink&>(s);
+        if (b.length + 1 >= b.size) return;
+        b.out[b.length++] = static_cast<char>(byte);
+        b.out[b.length] = 0;
+      }},
+      out(buffer),
+      size(room) {
+  if (size > 0) out[0] = 0;
+}
+
+int print(Sink& sink, const char* format, const Arg* args, size_t count) {
   int written = 0;
   size_t next = 0;
   for (const char* p = format; *p; ++p) {
     if (*p == '%' && next < count && (p[1] == 's' || p[1] == 'd')) {
       const Arg& a = args[next++];
       if (*++p == 's')
-        write_text(a.text ? a.text : "", written);
+        write_text(sink, a.text ? a.text : "", written);
       else
-        write_number(a.number, written);
+        write_number(sink, a.number, written);
       continue;
     }
-    the_screen.put(static_cast<uint8_t>(*p));
+    sink.put(sink, static_cast<uint8_t>(*p));
     ++written;
   }
   return written;

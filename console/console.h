@@ -65,7 +65,20 @@ struct Arg {
   long number;
 };
 
-int print(const char* format, const Arg* args, size_t count);
+// Where print() puts each byte: the screen, or a buffer.
+struct Sink {
+  void (*put)(Sink& sink, uint8_t byte);
+};
+
+int print(Sink& sink, const char* format, const Arg* args, size_t count);
+Sink& screen_sink();
+
+// Collects up to size - 1 bytes and keeps `out` NUL-terminated.
+struct BufferSink : Sink {
+  BufferSink(char* out, size_t size);
+  char* out;
+  size_t size, length = 0;
+};
 
 inline Arg arg(const char* s) {
   return {s, 0};
@@ -110,7 +123,17 @@ class Format {
 template <typename... Args>
 int cprintf(Format<std::type_identity_t<Args>...> format, Args... args) {
   const detail::Arg list[] = {detail::arg(args)..., {nullptr, 0}};
-  return detail::print(format.text(), list, sizeof...(Args));
+  return detail::print(detail::screen_sink(), format.text(), list, sizeof...(Args));
+}
+
+// The bytes cprintf would write, into `out` (at most size - 1 of them and a
+// NUL) instead of the screen: a text that is both shown and reported is
+// formatted once.
+template <typename... Args>
+void format(char* out, size_t size, Format<std::type_identity_t<Args>...> fmt, Args... args) {
+  const detail::Arg list[] = {detail::arg(args)..., {nullptr, 0}};
+  detail::BufferSink sink(out, size);
+  detail::print(sink, fmt.text(), list, sizeof...(Args));
 }
 
 }  // namespace pc

@@ -1,6 +1,7 @@
 #include "control/programa.h"
 
 #include "console/console.h"
+#include "screens/events.h"
 #include "screens/screens.h"
 
 void programa() {
@@ -20,5 +21,6 @@ void programa() {
   pc::textbackground(0);
   pc::textcolor(7);
   pc::clrscr();
+  screens::observer().program_ended();
   pc::quit(0);
 }

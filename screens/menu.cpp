@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screens/events.h"
 #include "screens/screens.h"
 #include "verbs/levels.h"
 
@@ -8,6 +9,57 @@ using pc::cprintf;
 using pc::gotoxy;
 using pc::textbackground;
 using pc::textcolor;
+using screens::observer;
+
+namespace {
+
+// The title and the options, white on red, in reading order.
+struct Texto {
+  int16_t x, y;
+  const char* text;
+};
+constexpr Texto kTextos[] = {
+    {6, 7, " VERBOS IRREGULARES INGLESES "},
+    {14, 9, " SECUNDARIA "},
+    {16, 13, " M E N U "},
+    {4, 15, " CICLO: PRIMERO "},
+    {6, 16, " 1. PRIMERO "},
+    {6, 17, " 2. SEGUNDO "},
+    {22, 15, " CICLO: SEGUNDO "},
+    {24, 16, " 3. PRIMERO "},
+    {24, 17, " 4. SEGUNDO "},
+    {16, 19, "  F. FIN  "},
+};
+constexpr int kTextoCount = sizeof kTextos / sizeof kTextos[0];
+constexpr char kPrompt[] = " Elige una opci\xA2n ";
+
+// `s` without the blanks that pad its coloured bar, copied into `out`.
+const char* trim(const char* s, char (&out)[40]) {
+  while (*s == ' ') ++s;
+  size_t n = strlen(s);
+  while (n > 0 && s[n - 1] == ' ') --n;
+  if (n >= sizeof out) n = sizeof out - 1;
+  memcpy(out, s, n);
+  out[n] = 0;
+  return out;
+}
+
+void report_menu() {
+  char trimmed[kTextoCount + 1][40];
+  const char* texts[kTextoCount];
+  for (int i = 0; i < kTextoCount; i++) texts[i] = trim(kTextos[i].text, trimmed[i]);
+  observer().menu_shown(texts, kTextoCount, trim(kPrompt, trimmed[kTextoCount]));
+}
+
+// Loads level 1 to 4 and says so.
+void load(int level) {
+  static void (*const loaders[])() = {verbos1, verbos2, verbos3, verbos4};
+  strcpy(nivel, etiquetas[level - 1]);
+  loaders[level - 1]();
+  observer().level_chosen(level, nivel);
+}
+
+}  // namespace
 
 void menu() {
   char opcion;
@@ -40,31 +92,16 @@ void menu() {
 
   textbackground(4);
   textcolor(15);
-  gotoxy(6, 7);
-  cprintf(" VERBOS IRREGULARES INGLESES ");
-  gotoxy(14, 9);
-  cprintf(" SECUNDARIA ");
-  gotoxy(16, 13);
-  cprintf(" M E N U ");
-  gotoxy(4, 15);
-  cprintf(" CICLO: PRIMERO ");
-  gotoxy(6, 16);
-  cprintf(" 1. PRIMERO ");
-  gotoxy(6, 17);
-  cprintf(" 2. SEGUNDO ");
-  gotoxy(22, 15);
-  cprintf(" CICLO: SEGUNDO ");
-  gotoxy(24, 16);
-  cprintf(" 3. PRIMERO ");
-  gotoxy(24, 17);
-  cprintf(" 4. SEGUNDO ");
-  gotoxy(16, 19);
-  cprintf("  F. FIN  ");
+  for (const Texto& t : kTextos) {
+    gotoxy(t.x, t.y);
+    cprintf("%s", t.text);
+  }
 
   textbackground(7);
   textcolor(128 + 5);
   gotoxy(12, 22);
-  cprintf(" Elige una opci\xA2n ");
+  cprintf("%s", kPrompt);
+  report_menu();
 
   gotoxy(20, 23);
   for (;;) {
@@ -73,26 +110,15 @@ void menu() {
     opcion = static_cast<char>(pc::toupper(pc::getch()));
     switch (opcion) {
       case '1':
-        strcpy(nivel, etiquetas[0]);
-        verbos1();
-        return;
       case '2':
-        strcpy(nivel, etiquetas[1]);
-        verbos2();
-        return;
       case '3':
-        strcpy(nivel, etiquetas[2]);
-        verbos3();
-        return;
-      case '4':
-        strcpy(nivel, etiquetas[3]);
-        verbos4();
-        return;
+      case '4': load(opcion - '0'); return;
       case 'F':
         // The menu's 40-column mode gives way to 80 x 25, which clears it.
         pc::textmode(3);
         textbackground(0);
         textcolor(7);
+        observer().program_ended();
         pc::quit(0);
       default: break;  // any other key: nothing, not even a sound
     }

@@ -1,0 +1,53 @@
+// The screens' events as a stream of JSON objects, one an event, in UTF-8:
+// what a page script reads of the program, so that it knows what happened
+// without reading the screen.
+//
+//   {"kind":"menu","texts":[...],"prompt":"..."}
+//   {"kind":"level","level":2,"label":"..."}
+//   {"kind":"awaiting","level":2,"question":1,"column":0,"field":"infinitive",
+//    "heading":"INFINITIVE"}
+//   {"kind":"question", as "awaiting" for the shown form's column, "questions":10,
+//    "form":"rung"}
+//   {"kind":"answer", as "awaiting", "typed":"...","stored":"...","right":true}
+//   {"kind":"finished","level":2,"errors":11,"count":"Fallos = 11","hints":[...]}
+//   {"kind":"end"}
+#pragma once
+
+#include <string>
+
+#include "screens/events.h"
+
+namespace screens {
+
+class Report final : public Observer {
+ public:
+  // `send` takes each event's JSON text, NUL-terminated, for that call only.
+  explicit Report(void (*send)(const char* json)) : send_(send) {}
+
+  void menu_shown(const char* const* texts, int count, const char* prompt) override;
+  void level_chosen(int level, const char* label) override;
+  void question_shown(int question, int column, const char* form) override;
+  void answer_awaited(int question, int column) override;
+  void answer_marked(int question, int column, const char* typed, const char* stored,
+                     bool right) override;
+  void drill_finished(int errors, const char* const* texts, int count) override;
+  void program_ended() override;
+
+ private:
+  void begin(const char* kind);
+  void text(const char* name, const char* cp437);
+  void number(const char* name, int value);
+  void texts(const char* name, const char* const* list, int count);
+  void field(int question, int column);
+  void send();
+
+  void (*send_)(const char* json);
+  std::string json_;
+  int level_ = 0;  // of the drills since the menu last loaded one
+};
+
+// The name of form column 0 to 3 in the stream: "infinitive", "past",
+// "participle", "meaning".
+const char* field_name(int column);
+
+}  // namespace screens
