@@ -82,11 +82,14 @@
   const objectiveId = (level) => identifier(`nivel-${level}`);
 
   class Scorm {
-    // `api` is the platform's object; `options` has now() (milliseconds
-    // since 1970), warn(...) and onTrouble(bool), each optional.
+    // `api` is the platform's object; `options` has now() (the time of
+    // day, as milliseconds since 1970), uptime() (milliseconds from any
+    // start, never set back: for the session's length), warn(...) and
+    // onTrouble(bool), each optional.
     constructor(api, options = {}) {
       this.api = api;
       this.now = options.now || (() => Date.now());
+      this.uptime = options.uptime || (typeof performance === 'object' ? () => performance.now() : this.now);
       this.warn = options.warn || ((...args) => console.warn(...args));
       this.onTrouble = options.onTrouble || (() => {});
       this.started = false;
@@ -108,7 +111,7 @@
       if (this.started || this.finished) return this.started;
       if (!this.call('LMSInitialize', '')) return false;
       this.started = true;
-      this.startedAt = this.now();
+      this.startedAt = this.uptime();
       if (this.get('cmi.core.lesson_status') === 'not attempted') {
         this.set('cmi.core.lesson_status', 'incomplete');
       }
@@ -201,7 +204,7 @@
       }
       this.finished = true;
       const ok = [
-        this.set('cmi.core.session_time', timespan(this.now() - this.startedAt)),
+        this.set('cmi.core.session_time', timespan(this.uptime() - this.startedAt)),
         this.set('cmi.core.exit', ''),
         this.call('LMSCommit', ''),
         this.call('LMSFinish', ''),

@@ -40,14 +40,16 @@ function drillEvents(level, right, typed = (form) => form) {
 
 const MENU = { kind: 'menu', texts: ['1 = Primer ciclo'], prompt: 'Elige una opción' };
 
-// A platform, the adapter on it with a clock that ticks a second a call,
+// A platform, the adapter on it with clocks that tick a second a reading,
 // and what the adapter told the page and the console.
 function sitting(held, options = {}) {
   const platform = new FakePlatform(held);
   const told = { trouble: [], warnings: [] };
   let clock = START;
+  let uptime = 5000;
   const scorm = new Scorm(platform, {
     now: () => (clock += 1000) - 1000,
+    uptime: () => (uptime += 1000) - 1000,
     warn: (...args) => told.warnings.push(args.join(' ')),
     onTrouble: (on) => told.trouble.push(on),
     ...options,
@@ -72,7 +74,7 @@ test('a drill: thirty interactions as the events told them, the score, the statu
       { id: undefined, type: 'fill-in', typed: a.typed, pattern: a.stored, result: a.right ? 'correct' : 'wrong', time: undefined, weighting: '1' });
     assert.ok(TYPES.identifier(got[i].id) && TYPES.time(got[i].time), got[i].id);
   }
-  assert.equal(got[0].time, '10:20:31');
+  assert.deepEqual([got[0].time, got[29].time], ['10:20:30', '10:20:59']);
   assert.equal(platform.values['cmi.core.score.raw'], '86.67');
   assert.deepEqual([platform.values['cmi.core.score.min'], platform.values['cmi.core.score.max']], ['0', '100']);
   assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
@@ -169,9 +171,8 @@ test('F: the session time, exit, a commit and one finish; nothing after it', () 
   const calls = platform.calls.length;
   play({ kind: 'end' });
   assert.equal(platform.finishes, 1);
-  // The clock ticks a second a read: the start, each answer's time, the end.
-  assert.ok(TYPES.timespan(platform.values['cmi.core.session_time']));
-  assert.equal(platform.values['cmi.core.session_time'], timespan(31 * 1000));
+  // The session's clock was read at the start and at the end.
+  assert.equal(platform.values['cmi.core.session_time'], '0000:00:01.00');
   assert.equal(platform.values['cmi.core.exit'], '');
   assert.deepEqual(platform.calls.slice(calls).map((c) => c.slice(0, 2)),
     [['LMSSetValue', 'cmi.core.session_time'], ['LMSSetValue', 'cmi.core.exit'], ['LMSCommit', ''], ['LMSFinish', '']]);
