@@ -94,6 +94,7 @@
       this.onTrouble = options.onTrouble || (() => {});
       this.started = false;
       this.finished = false;
+      this.sent = false; // the end reached the platform whole
       this.trouble = false;
       this.startedAt = 0;
       this.mastery = null; // the platform's pass mark, where it sets one
@@ -197,19 +198,24 @@
     // F, or the page going away: the session's time, then the one finish.
     // True when the platform took it all.
     end() {
-      if (this.finished) return !this.trouble;
+      if (this.finished) return this.sent;
       if (!this.start()) {
         this.finished = true;
         return false;
       }
       this.finished = true;
-      const ok = [
+      this.sent = [
         this.set('cmi.core.session_time', timespan(this.uptime() - this.startedAt)),
         this.set('cmi.core.exit', ''),
         this.call('LMSCommit', ''),
         this.call('LMSFinish', ''),
       ].every(Boolean);
-      return ok;
+      return this.sent;
+    }
+
+    // The line the page ends on.
+    get ending() {
+      return this.sent ? LINES.sent : LINES.unsent;
     }
 
     set(element, value) {
@@ -266,5 +272,17 @@
     }
   }
 
-  Object.assign(exports, { Scorm, findApi, timespan, timeOfDay, percent, interactionId, SCORM_LINES: LINES });
+  // The platform of the page in `win`, started, and finished when the page
+  // goes away (a closed window may not finish a request made later than
+  // pagehide); null where there is no platform.
+  function connect(win, options) {
+    const api = findApi(win);
+    if (!api) return null;
+    const scorm = new Scorm(api, options);
+    scorm.start();
+    win.addEventListener('pagehide', () => scorm.end());
+    return scorm;
+  }
+
+  Object.assign(exports, { connectPlatform: connect, Scorm, findApi, timespan, timeOfDay, percent, interactionId, SCORM_LINES: LINES });
 })(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));

@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
 const { WEB } = require('../program.js');
-const { Scorm, findApi, timespan, timeOfDay, percent, interactionId, SCORM_LINES } = require(path.join(WEB, 'scorm.js'));
+const { Scorm, findApi, connectPlatform, timespan, timeOfDay, percent, interactionId, SCORM_LINES } = require(path.join(WEB, 'scorm.js'));
 const { FakePlatform, TYPES } = require('../platform.js');
 
 const FIELDS = ['infinitive', 'past', 'participle', 'meaning'];
@@ -226,7 +226,25 @@ test('a finish the platform refuses: the end says so, once', () => {
   assert.equal(scorm.end(), false);
   assert.equal(platform.calls.filter((c) => c[0] === 'LMSFinish').length, 1);
   assert.deepEqual(told.trouble, [true]);
-  assert.equal(SCORM_LINES.unsent, 'Fin del programa. No se ha podido guardar el resultado en la plataforma.');
+  assert.equal(scorm.ending, 'Fin del programa. No se ha podido guardar el resultado en la plataforma.');
+});
+
+test('the page connected: started at once, finished when the page goes away, ending on the line it earned', () => {
+  const listeners = {};
+  const frame = (parent) => ({ parent, addEventListener: (name, f) => { (listeners[name] ||= []).push(f); } });
+  assert.equal(connectPlatform(frame(null), {}), null);
+  assert.deepEqual(listeners, {}, 'no platform: nothing listens');
+  const platform = new FakePlatform();
+  const top = { API: platform };
+  top.parent = top;
+  const scorm = connectPlatform(frame(top), { warn: () => {} });
+  assert.equal(platform.state, 'running');
+  scorm.report(drillEvents(1, 30)[0]);
+  listeners.pagehide.forEach((f) => f());
+  listeners.pagehide.forEach((f) => f());
+  assert.equal(platform.finishes, 1);
+  assert.equal(scorm.ending, SCORM_LINES.sent);
+  assert.equal(SCORM_LINES.sent, 'Fin del programa. Resultados enviados a la plataforma.');
 });
 
 test('LMSInitialize refused: tried again at the next report', () => {
