@@ -93,6 +93,10 @@ async function startWebKit() {
           actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
         });
       },
+      click: (x, y) => call('POST', '/actions', {
+        actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+          { type: 'pointerMove', x, y, origin: 'viewport' }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }],
+      }),
       // The window's viewport in CSS pixels: the window's own size less
       // what the browser's frame takes, which is only known once it shows.
       size: async (width, height, ratio = 1) => {
