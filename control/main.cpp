@@ -10,6 +10,9 @@
 #include "console/terminal/host.h"
 #endif
 #include "control/programa.h"
+#if defined(__EMSCRIPTEN__)
+#include "screens/report.h"
+#endif
 
 int main() {
   // Static, so that it is never destroyed while the program still runs; the
@@ -18,6 +21,9 @@ int main() {
   static pc::WindowsHost host;
 #elif defined(__EMSCRIPTEN__)
   static pc::WebHost host;
+  // The page learns what happened from the screens' events, not the screen.
+  static screens::Report report(pc::report_event);
+  screens::set_observer(&report);
 #else
   static pc::TerminalHost host;
 #endif

@@ -2,7 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <iterator>
+#include <string>
+
 #include "console/blink.h"
+#include "console/cells.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/palette.h"
@@ -10,14 +14,15 @@
 
 // The page's side of the host (web_library.js).
 extern "C" {
-void verbos_show(const uint8_t* ch, const uint8_t* attr, int mode, int cols, int x, int y,
-                 int bells);
+void verbos_show(const uint8_t* ch, const uint8_t* attr, int cols, int x, int y, int bells);
 // The next queued key event, or -1 when the queue is empty.
 int verbos_take_key();
 // Suspends the program until a key event is queued, and returns it.
 int verbos_wait_key();
 // Suspends the program for good, after handing the status to the page.
 void verbos_end(int status);
+// One event of the screens, as JSON in UTF-8.
+void verbos_event(const char* json);
 }
 
 namespace pc {
@@ -28,13 +33,23 @@ namespace {
 // its payload. The PC codes themselves are worked out here, from the table
 // every host shares, so the page holds none of them.
 enum Kind { kText = 1, kNamed = 2, kControl = 3, kAlt = 4 };
+constexpr int kKindShift = 24;
 constexpr int kShift = 0x100, kCtrl = 0x200, kAltHeld = 0x400;
+
+// The browser's name of each key of NamedKey, in that enum's order: the
+// page finds a key event's payload here.
+constexpr const char* kBrowserNames[] = {
+    "F1",   "F2",  "F3",     "F4",       "F5",      "F6",        "F7",        "F8",
+    "F9",   "F10", "F11",    "F12",      "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
+    "Home", "End", "PageUp", "PageDown", "Insert",  "Delete",    "ShiftTab",
+};
+static_assert(std::size(kBrowserNames) == static_cast<size_t>(NamedKey::kShiftTab) + 1);
 
 // The PC codes of a key event: -1 for none (a character the code page
 // lacks), a byte, or 256 plus the second code of a key that comes as 0 first.
 int key_codes(int event) {
   const int payload = event & 0xFFFFFF;
-  switch (event >> 24) {
+  switch (event >> kKindShift) {
     case kText: return typed_byte(static_cast<char32_t>(payload));
     case kNamed: {
       const int key = payload & 0xFF;
@@ -59,7 +74,7 @@ uint8_t WebHost::wait_key(Screen& s) {
     second_code_ = -1;
     return static_cast<uint8_t>(code);
   }
-  verbos_show(&s.ch[0][0], &s.attr[0][0], s.mode, s.cols, s.x, s.y, s.take_bells());
+  verbos_show(&s.ch[0][0], &s.attr[0][0], s.cols, s.x, s.y, s.take_bells());
   for (;;) {
     // Keys already queued (a paste, keys typed while the program was busy)
     // are taken without suspending: a suspension costs a stack unwind.
@@ -73,33 +88,117 @@ uint8_t WebHost::wait_key(Screen& s) {
   }
 }
 
+void report_event(const char* json) {
+  verbos_event(json);
+}
+
 void WebHost::quit(int status) {
   Screen& s = screen();
-  verbos_show(&s.ch[0][0], &s.attr[0][0], s.mode, s.cols, s.x, s.y, s.take_bells());
+  verbos_show(&s.ch[0][0], &s.attr[0][0], s.cols, s.x, s.y, s.take_bells());
   verbos_end(status);
   __builtin_unreachable();
 }
 
+namespace {
+
+// Everything the page must know of the program, as one JSON object that
+// the build writes into the page (make_facts.js): the page's scripts hold
+// none of these numbers themselves.
+class Facts {
+ public:
+  std::string json() {
+    out_ = "{";
+    number("rows", Screen::kRows);
+    number("cols", Screen::kMaxCols);
+    number("menuCols", menu_cols());
+    number("normal", Screen::kLightGreyOnBlack);
+    number("blinkBit", 0x80);
+    number("blinkPhaseMs", static_cast<int>(kBlinkPhaseMs));
+    number("cursorPhaseMs", static_cast<int>(kCursorPhaseMs));
+    list("palette", 16, [](int i) { return static_cast<long>(kPalette[i]); });
+    list("unicode", 256,
+         [](int b) { return static_cast<long>(cp437_to_unicode(static_cast<uint8_t>(b))); });
+    list("blanks", 256, [](int b) { return is_blank(static_cast<uint8_t>(b)) ? 1L : 0L; });
+    keys();
+    out_ += "}";
+    return out_;
+  }
+
+ private:
+  static int menu_cols() {
+    Screen s;
+    s.set_mode(1);
+    return s.cols;
+  }
+
+  void name(const char* key) {
+    if (out_.size() > 1) out_ += ',';
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+  }
+  void number(const char* key, long value) {
+    name(key);
+    out_ += std::to_string(value);
+  }
+  template <typename F>
+  void list(const char* key, int count, F value) {
+    name(key);
+    out_ += '[';
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) out_ += ',';
+      out_ += std::to_string(value(i));
+    }
+    out_ += ']';
+  }
+  // The page's key events: kinds, modifier bits, named keys, and the PC
+  // codes of the keys it sends as control codes.
+  void keys() {
+    name("keys");
+    out_ += '{';
+    std::string inner;
+    auto add = [&](const char* key, long value) {
+      if (!inner.empty()) inner += ',';
+      inner += '"';
+      inner += key;
+      inner += "\":" + std::to_string(value);
+    };
+    add("text", long{kText} << kKindShift);
+    add("named", long{kNamed} << kKindShift);
+    add("control", long{kControl} << kKindShift);
+    add("alt", long{kAlt} << kKindShift);
+    add("shift", kShift);
+    add("ctrl", kCtrl);
+    add("altHeld", kAltHeld);
+    add("enter", 13);
+    add("backspace", 8);
+    add("tab", 9);
+    add("escape", 27);
+    out_ += inner + ",\"names\":[";
+    for (size_t i = 0; i < std::size(kBrowserNames); ++i) {
+      if (i > 0) out_ += ',';
+      out_ += '"';
+      out_ += kBrowserNames[i];
+      out_ += '"';
+    }
+    out_ += "]}";
+  }
+
+  std::string out_;
+};
+
+}  // namespace
+
 }  // namespace pc
 
-// What the page reads from the shared tables, so that none is written twice.
+// What the page reads of the program: the PC codes of its key events (for
+// the tests), and the facts the build writes into the page.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
   return pc::key_codes(event);
 }
-EMSCRIPTEN_KEEPALIVE uint32_t verbos_palette(int colour) {
-  return pc::kPalette[colour & 15];
-}
-EMSCRIPTEN_KEEPALIVE uint32_t verbos_unicode_of(int byte) {
-  return pc::cp437_to_unicode(static_cast<uint8_t>(byte));
-}
-EMSCRIPTEN_KEEPALIVE int verbos_blink_phase_ms() {
-  return pc::kBlinkPhaseMs;
-}
-EMSCRIPTEN_KEEPALIVE int verbos_cursor_phase_ms() {
-  return pc::kCursorPhaseMs;
-}
-EMSCRIPTEN_KEEPALIVE int verbos_named_keys() {
-  return static_cast<int>(pc::NamedKey::kShiftTab) + 1;
+EMSCRIPTEN_KEEPALIVE const char* verbos_facts() {
+  static const std::string facts = pc::Facts().json();
+  return facts.c_str();
 }
 }

@@ -1,5 +1,6 @@
-// The browser host: the program runs as WebAssembly inside a web page, which
-// draws the model on a canvas and queues the browser's keys (page.js).
+// The browser host: the program runs as WebAssembly inside a web page. It
+// hands the page each screen to draw and each event of the screens, and
+// takes the page's key events; the page draws, queues and speaks.
 //
 // The program cannot block the page, so a key wait suspends it: the whole
 // C++ stack is put aside (ASYNCIFY) and the page's event loop runs on until
@@ -11,6 +12,9 @@
 #include "console/host.h"
 
 namespace pc {
+
+// Hands one event of the screens, as JSON, to the page.
+void report_event(const char* json);
 
 class WebHost final : public Host {
  public:

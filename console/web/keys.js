@@ -1,28 +1,28 @@
 // Browser events to the page's key events, and the queue that keeps them.
 //
 // Pure functions of plain event objects, so that node's tests drive them
-// without a DOM. A key event is one number: its kind in bits 24 and up and
-// its payload below. The PC codes are not here: the program works them out
-// from the table all hosts share (host.cpp, key_codes).
-(function (exports) {
+// without a DOM. A key event is one number, its kind and its payload, as
+// the program encodes them (its facts' `keys`). The PC codes are not here:
+// the program works them out from the table all hosts share.
+(function (V) {
   'use strict';
 
-  const TEXT = 1 << 24; // a Unicode code point, typed
-  const NAMED = 2 << 24; // a key that the PC reports as 0 and a second code
-  const CONTROL = 3 << 24; // a control code: Enter, Backspace, Tab, Escape, Ctrl+letter
-  const ALT = 4 << 24; // Alt with the letter or digit of that key's place
-  const SHIFT = 0x100;
-  const CTRL = 0x200;
-  const ALT_HELD = 0x400;
+  const K = V.facts.keys;
+  const TEXT = K.text; // a Unicode code point, typed
+  const NAMED = K.named; // a key that the PC reports as 0 and a second code
+  const CONTROL = K.control; // a control code: Enter, Backspace, Tab, Escape, Ctrl+letter
+  const ALT = K.alt; // Alt with the letter or digit of that key's place
+  const SHIFT = K.shift;
+  const CTRL = K.ctrl;
+  const ALT_HELD = K.altHeld;
+  const ENTER = CONTROL | K.enter;
+  const BACKSPACE = CONTROL | K.backspace;
 
-  // The browser's names of the keys of pc::NamedKey, in that enum's order.
-  const NAMED_KEYS = [
-    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
-    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-    'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
-  ];
-  const SHIFT_TAB = NAMED_KEYS.length;
-  const DELETE = NAMED_KEYS.indexOf('Delete');
+  // The browser's names of the keys the PC reports as 0 and a second code,
+  // in the program's order; Shift+Tab is the program's name, not a key's.
+  const NAMED_KEYS = K.names.filter((name) => name !== 'ShiftTab');
+  const SHIFT_TAB = K.names.indexOf('ShiftTab');
+  const DELETE = K.names.indexOf('Delete');
   const NAMED_INDEX = new Map(NAMED_KEYS.map((name, i) => [name, i]));
   // Names older browsers (Edge before Chromium, old Firefox) still send.
   for (const [old, name] of [['Up', 'ArrowUp'], ['Down', 'ArrowDown'], ['Left', 'ArrowLeft'],
@@ -47,10 +47,10 @@
     const named = NAMED_INDEX.get(e.key);
     if (named !== undefined) return [NAMED | named | mods];
     switch (e.key) {
-      case 'Enter': return [CONTROL | 13];
-      case 'Backspace': return [CONTROL | 8];
-      case 'Tab': return [e.shiftKey ? NAMED | SHIFT_TAB : CONTROL | 9];
-      case 'Escape': case 'Esc': return [CONTROL | 27];
+      case 'Enter': return [ENTER];
+      case 'Backspace': return [BACKSPACE];
+      case 'Tab': return [e.shiftKey ? NAMED | SHIFT_TAB : CONTROL | K.tab];
+      case 'Escape': case 'Esc': return [CONTROL | K.escape];
     }
     // Ctrl with Alt is AltGr on Windows: the character it makes is text.
     if (e.ctrlKey && !e.altKey) {
@@ -70,7 +70,7 @@
   function fromText(text) {
     const events = [];
     const chars = Array.from(String(text || '').replace(/\r\n?/g, '\n'));
-    for (const ch of chars) events.push(ch === '\n' ? CONTROL | 13 : TEXT | ch.codePointAt(0));
+    for (const ch of chars) events.push(ch === '\n' ? ENTER : TEXT | ch.codePointAt(0));
     return events;
   }
 
@@ -85,10 +85,10 @@
         return [];
       case 'insertLineBreak':
       case 'insertParagraph':
-        return [CONTROL | 13];
+        return [ENTER];
       // What on-screen keyboards send for their Backspace and Delete keys.
       case 'deleteContentBackward':
-        return [CONTROL | 8];
+        return [BACKSPACE];
       case 'deleteContentForward':
         return [NAMED | DELETE];
     }
@@ -96,6 +96,34 @@
     if (typeof e.inputType === 'string' && !e.inputType.startsWith('insert')) return [];
     return fromText(e.data != null ? e.data : fieldText);
   }
+
+  // The key field's input events as key events. One character stays in the
+  // field, so that an on-screen keyboard's Backspace has something to
+  // delete and reports it; a paste is typed from its own event, and the
+  // input that then puts it in the field is that paste's.
+  const SENTINEL = ' ';
+  class FieldReader {
+    constructor() { this.pasting = false; }
+    pasted() { this.pasting = true; }
+    settle() { this.pasting = false; }
+
+    // The key events of an input event that left `value` in the field, and
+    // whether the field is to be emptied after it.
+    input(e, value) {
+      if (e.inputType === 'insertFromPaste' && this.pasting) {
+        this.pasting = false;
+        return { events: [], reset: true };
+      }
+      if (e.isComposing) return { events: [], reset: false };
+      const text = value.startsWith(SENTINEL) ? value.slice(SENTINEL.length) : value;
+      return { events: fromInput(e, text), reset: e.inputType !== 'insertCompositionText' };
+    }
+  }
+  FieldReader.SENTINEL = SENTINEL;
+
+  // Keys that only change another key: after the end they start nothing.
+  const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'Fn']);
+  const isModifier = (e) => MODIFIERS.has(e.key) || !!e.metaKey;
 
   // Keys in the order they came, however many: taking from the front moves
   // nothing, so a long paste costs the same per key as one key.
@@ -115,8 +143,8 @@
     clear() { this.items = []; this.head = 0; }
   }
 
-  Object.assign(exports, {
-    TEXT, NAMED, CONTROL, ALT, SHIFT, CTRL, ALT_HELD, NAMED_KEYS, SHIFT_TAB,
-    fromKeyDown, fromText, fromInput, KeyQueue,
+  Object.assign(V, {
+    TEXT, NAMED, CONTROL, ALT, SHIFT, CTRL, ALT_HELD, ENTER, BACKSPACE, NAMED_KEYS, SHIFT_TAB,
+    fromKeyDown, fromText, fromInput, KeyQueue, FieldReader, isModifier,
   });
-})(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));
+})(globalThis.Verbos = globalThis.Verbos || {});

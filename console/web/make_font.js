@@ -2,28 +2,30 @@
 // 8x16 glyph of the character that each code page 437 byte shows, 16 bytes a
 // glyph, leftmost pixel in the top bit, as a script that sets Verbos.font.
 //
-// The byte-to-character table is the program's own (cp437.cpp), read from
-// the built WebAssembly, so the page's glyphs always match what the screen
-// reader text and the terminals show.
+// The byte-to-character table is the program's own (cp437.cpp), from the
+// facts make_facts.js read off the built program, so the page's glyphs
+// always match what the screen reader text and the terminals show.
 //
-//   node make_font.js <unifont.hex> <verbos.js> <font.js>
+//   node make_font.js <unifont.hex> <facts.js> <font.js>
 'use strict';
 const fs = require('fs');
-const path = require('path');
+const vm = require('vm');
 
 async function main() {
-  const [hexPath, programPath, outPath] = process.argv.slice(2);
+  const [hexPath, factsPath, outPath] = process.argv.slice(2);
   const glyphs = new Map();
   for (const line of fs.readFileSync(hexPath, 'latin1').split('\n')) {
     const m = /^([0-9A-F]{4,6}):([0-9A-F]+)$/.exec(line.trim());
     if (m) glyphs.set(parseInt(m[1], 16), m[2]);
   }
-  const program = await require(path.resolve(programPath))({ noInitialRun: true });
+  const scope = { globalThis: {} };
+  vm.runInNewContext(fs.readFileSync(factsPath, 'utf8'), scope);
+  const { chars, blanks } = scope.globalThis.Verbos.facts;
   const font = Buffer.alloc(256 * 16);
   for (let b = 0; b < 256; b++) {
-    const cp = program._verbos_unicode_of(b) >>> 0;
-    // 0 and 255 show as blanks, whatever Unifont draws for U+0020.
-    if (b === 0 || b === 255 || cp === 0x20) continue;
+    const cp = Array.from(chars)[b].codePointAt(0);
+    // Blanks show only their background, whatever Unifont draws for them.
+    if (blanks.includes(b)) continue;
     const hex = glyphs.get(cp);
     if (!hex || hex.length !== 32) throw new Error(`no 8x16 Unifont glyph for byte ${b} (U+${cp.toString(16)})`);
     for (let row = 0; row < 16; row++) font[b * 16 + row] = parseInt(hex.substr(row * 2, 2), 16);

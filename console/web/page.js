@@ -1,425 +1,391 @@
-// The page around the program: the canvas, the hidden field that takes
-// keys, the text for screen readers, the timers of the blink and the
-// cursor, and the ending. Runs last, when the other scripts have defined
-// Verbos and the program's factory.
+// The page around the program: small adapters between the session and the
+// document, each with one job: place the screen, paint it, take keys, say
+// what happened, show the line of hints. What needs no DOM is in the other
+// scripts, where node's tests run it. Runs last, when the other scripts
+// have defined Verbos and the program's factory.
 (function () {
   'use strict';
 
   const V = globalThis.Verbos;
-  const screenBox = document.getElementById('pantalla');
-  const canvas = screenBox.querySelector('canvas');
-  const field = document.getElementById('teclas');
-  const text = document.getElementById('texto');
-  const notice = document.getElementById('aviso');
+  const dom = {
+    box: document.getElementById('screen'),
+    canvas: document.querySelector('#screen canvas'),
+    field: document.getElementById('keys'),
+    text: document.getElementById('text'),
+    notice: document.getElementById('notice'),
+    voice: document.getElementById('voice'),
+  };
   const ENDING = 'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.';
-  const TURN = 'Gire el tel\u00e9fono para ver la pantalla m\u00e1s grande.';
-  const TAP = 'Toque la pantalla para escribir.';
-  // A side margin narrower than this (CSS pixels) would wrap the line to a word a row.
-  const SIDE_NOTICE_CSS = 200;
-  // One character stays in the field, so that an on-screen keyboard's
-  // Backspace has something to delete and reports it.
-  const SENTINEL = ' ';
 
   if (typeof WebAssembly !== 'object' || typeof createVerbos !== 'function') {
     window.verbosFailure('wasm');
     return;
   }
 
-  const font = V.decodeFont(V.font);
   const media = (query) => (window.matchMedia ? window.matchMedia(query) : { matches: false });
   const reducedMotion = media('(prefers-reduced-motion: reduce)');
   const coarsePointer = media('(pointer: coarse)');
-  let renderer = null;
-  let frameRequested = false;
-  let timer = 0;
-  let ended = false;
-  let failed = false;
-  let mirrored = -1; // model version the screen-reader text shows
-  let painted = -1; // model version last drawn
-  let firstFrame = true;
-  let audio = null;
-  let resized = true; // the window has changed since the screen was placed
-  let placed = null; // where the screen is, as the last sizing decided
-  let screenTop = 0; // of the screen in the window, in device pixels
-  let noticePlace = ''; // what the line said, and where, when last placed
-  let keyArrived = false;
+  const setStyle = (element, name, value) => {
+    if (element.style[name] !== value) element.style[name] = value;
+  };
+
+  // ---- Place: size.js's rule applied to the window --------------------------
+  //
+  // The window is read in the frame, where the browser has laid the page
+  // out already: read in an event, or while the page loads, it would make
+  // the browser lay it out once more. The screen is not seen until its
+  // first frame has placed it, so nothing on the page moves once it is shown.
+  function createPlacement(onFirst) {
+    const p = { placed: null, screenTop: 0, changed: true };
+
+    // The window: the visual viewport, what an on-screen keyboard and the
+    // zoom leave, in CSS pixels of the page.
+    function view() {
+      const vv = window.visualViewport;
+      const dpr = window.devicePixelRatio || 1;
+      if (!vv) return { left: window.scrollX, top: window.scrollY, width: window.innerWidth, height: window.innerHeight, ratio: dpr, dpr };
+      return { left: vv.pageLeft, top: vv.pageTop, width: vv.width, height: vv.height, ratio: dpr * (vv.scale || 1), dpr };
+    }
+
+    // Puts the screen where the window asks, and the band, if one is
+    // shown, around the cursor's row; returns whether the canvas was sized.
+    p.place = (cursorRow) => {
+      const v = p.changed || !p.placed ? view() : p.placed.view;
+      p.changed = false;
+      let sized = false;
+      if (!p.placed || !V.sameView(v, p.placed.view)) {
+        p.placed = Object.assign(V.screenGeometry(v.width, v.height, v.ratio), { view: v });
+        const css = (devicePixels) => devicePixels / p.placed.ratio + 'px';
+        setStyle(dom.box, 'transform', `translate(${v.left}px, ${v.top}px)`);
+        setStyle(dom.box, 'width', v.width + 'px');
+        setStyle(dom.box, 'height', v.height + 'px');
+        setStyle(dom.canvas, 'width', css(p.placed.scale.width));
+        setStyle(dom.canvas, 'height', css(p.placed.scale.height));
+        p.screenTop = p.placed.top;
+        sized = true;
+        if (!dom.box.classList.contains('placed')) {
+          dom.box.classList.add('placed');
+          onFirst();
+        }
+      }
+      if (p.placed.band) p.screenTop = V.bandTop(p.placed, cursorRow, p.screenTop);
+      const g = p.placed;
+      setStyle(dom.canvas, 'transform', `translate(${g.left / g.ratio}px, ${p.screenTop / g.ratio}px)`);
+      return sized;
+    };
+
+    // A change of the device pixel ratio alone (zoom, or a window moved to
+    // another monitor) fires no resize in every browser: the painter asks.
+    p.ratioChanged = () => !!p.placed && p.placed.view.dpr !== (window.devicePixelRatio || 1);
+    return p;
+  }
+
+  // ---- Hints: the line of text, in the margin or over the screen ------------
+  function createHints() {
+    let shownAt = ''; // what the line said, and where, when last placed
+    return {
+      place(lines, g, screenTop) {
+        const wanted = lines.join('\n');
+        const key = [wanted, g.width, g.height, g.left, screenTop, g.scale.width].join();
+        if (key === shownAt) return;
+        shownAt = key;
+        if (dom.notice.textContent !== wanted) dom.notice.textContent = wanted;
+        dom.notice.classList.remove('over');
+        if (wanted === '') return;
+        const measure = (width, over) => {
+          dom.notice.style.width = width + 'px';
+          dom.notice.classList.toggle('over', over);
+          return dom.notice.offsetHeight;
+        };
+        const spot = V.noticeSpot(g, screenTop, measure);
+        dom.notice.style.transform = `translate(${spot.x}px, ${spot.y}px)`;
+      },
+    };
+  }
+
+  // ---- Paint: frames when the model changed, and the blink's timers ---------
+  function createPainter(session, placement, hints, hintLines) {
+    const font = V.decodeFont(V.font);
+    const painter = { renderer: null, requested: false, painted: -1, first: true };
+    let timer = 0;
+    let mirrored = -1; // model version the screen-reader text shows
+
+    painter.request = () => {
+      if (painter.requested || document.hidden || session.failed) return;
+      painter.requested = true;
+      requestAnimationFrame(() => {
+        painter.requested = false;
+        const sized = placement.place(session.model.y);
+        if (sized && painter.renderer) painter.renderer.resize(placement.placed.scale);
+        if (sized && !painter.renderer) {
+          dom.canvas.width = placement.placed.scale.width;
+          dom.canvas.height = placement.placed.scale.height;
+        }
+        hints.place(hintLines(), placement.placed, placement.screenTop);
+        painter.paint();
+      });
+    };
+
+    // Draws the cells that changed, then sleeps until the cursor or a
+    // blinking character next changes: no other wake-up while a key is awaited.
+    painter.paint = () => {
+      painter.stop();
+      if (placement.ratioChanged()) {
+        placement.changed = true;
+        painter.request();
+      }
+      if (session.failed || !placement.placed || session.model.version === 0) return;
+      if (!painter.renderer) {
+        painter.renderer = new V.Renderer(dom.canvas, font);
+        painter.renderer.resize(placement.placed.scale);
+      }
+      const now = performance.now();
+      const blinking = painter.paintAt(now);
+      painter.painted = session.model.version;
+      if (painter.painted !== mirrored) {
+        dom.text.textContent = V.screenText(session.model);
+        mirrored = painter.painted;
+      }
+      if (painter.first) {
+        painter.first = false;
+        if (performance.mark) performance.mark('verbos-first-screen');
+      }
+      if (document.hidden) return;
+      // A millisecond past the change, so a timer that fires early still finds it.
+      timer = setTimeout(painter.paint, Math.ceil(V.nextChange(now, blinking) - now) + 1);
+    };
+
+    painter.paintAt = (now) => painter.renderer.paint(session.model, now, reducedMotion.matches);
+    painter.stop = () => {
+      clearTimeout(timer);
+      timer = 0;
+    };
+    return painter;
+  }
+
+  // ---- Voice: the phrases in the live region, the key field's name ----------
+  //
+  // What the keys changed is said once the program waits again, all of it
+  // at once where keys came faster than the program took them.
+  function createVoice() {
+    const narrator = new V.Narrator();
+    const voice = { unsaid: [] };
+
+    voice.hear = (event) => narrator.hear(event);
+    voice.end = (line) => narrator.end(line);
+
+    // Called when the program waits, or has ended.
+    voice.speak = () => {
+      const parts = narrator.take();
+      if (!parts) return;
+      if (voice.unsaid.length === 0) queueMicrotask(say);
+      voice.unsaid.push(...parts);
+    };
+
+    function say() {
+      const spans = voice.unsaid.map(({ lang, text }) => {
+        const span = document.createElement('span');
+        span.lang = lang;
+        span.textContent = text;
+        return span;
+      });
+      voice.unsaid = [];
+      dom.voice.replaceChildren(...spans.flatMap((span, i) => (i > 0 ? [' ', span] : [span])));
+      if (narrator.field && dom.field.getAttribute('aria-label') !== narrator.field) {
+        dom.field.setAttribute('aria-label', narrator.field);
+      }
+    }
+    return voice;
+  }
+
+  // ---- Sound: the bell ----------------------------------------------------
+  function createBell() {
+    let audio = null;
+    return () => {
+      try {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        audio = audio || new Context();
+        const tone = audio.createOscillator();
+        const gain = audio.createGain();
+        tone.type = 'square';
+        tone.frequency.value = 800;
+        gain.gain.value = 0.05;
+        tone.connect(gain).connect(audio.destination);
+        tone.start();
+        tone.stop(audio.currentTime + 0.1);
+      } catch (e) {
+        // No sound is better than no program.
+      }
+    };
+  }
+
+  // ---- Keys in: the hidden field's events as key events -------------------
+  //
+  // `deliver(events)` takes what the field's events typed; `anyKey()` is
+  // told of every real key press, for starting again after the end.
+  function createKeys(deliver, anyKey) {
+    const field = dom.field;
+    const reader = new V.FieldReader();
+    const focus = () => field.focus({ preventScroll: true });
+
+    const reset = () => {
+      field.value = V.FieldReader.SENTINEL;
+      field.setSelectionRange(1, 1);
+    };
+
+    function onKeyDown(e) {
+      if (anyKey(e)) {
+        e.preventDefault();
+        return;
+      }
+      const events = V.fromKeyDown(e);
+      if (!events) return;
+      e.preventDefault();
+      deliver(events);
+    }
+    field.addEventListener('keydown', onKeyDown);
+    // A key while the field has lost the focus still reaches the program:
+    // the field takes the focus back first, so that the key's text, which
+    // comes after the keydown, lands in it.
+    document.addEventListener('keydown', (e) => {
+      if (e.target === field) return;
+      focus();
+      onKeyDown(e);
+    });
+
+    field.addEventListener('input', (e) => {
+      const { events, reset: emptied } = reader.input(e, field.value);
+      if (emptied) reset();
+      deliver(events);
+    });
+    field.addEventListener('compositionend', (e) => {
+      // The field is emptied once the input method has let go of it.
+      setTimeout(reset, 0);
+      deliver(V.fromText(e.data));
+    });
+    // The paste is typed from its own event, which every browser gives the
+    // text; cancelling it would read as refusing it.
+    field.addEventListener('paste', (e) => {
+      const data = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      if (!data) return; // then the field's input event carries it
+      reader.pasted();
+      setTimeout(() => reader.settle(), 0);
+      deliver(V.fromText(data));
+    });
+    field.addEventListener('drop', (e) => e.preventDefault());
+    window.addEventListener('focus', focus);
+    reset();
+    return { focus };
+  }
+
+  // ---- The wiring ---------------------------------------------------------
+
+  const placement = createPlacement(() => keys.focus());
+  const hints = createHints();
+  const voice = createVoice();
+  const bell = createBell();
+  const state = { keyArrived: false };
+  const hintLines = () => V.hintLines({
+    upright: placement.placed.upright,
+    touch: coarsePointer.matches,
+    keyArrived: state.keyArrived,
+    ending: session.ended ? ENDING : '',
+  });
 
   const session = new V.Session(createVerbos, {
     onShow: (model, bells) => {
-      if (bells > 0) beep();
-      narrate(model);
-      requestFrame();
+      if (bells > 0) bell();
+      voice.speak();
+      painter.request();
     },
+    onEvent: (event) => voice.hear(event),
     onEnd: () => {
-      ended = true;
-      narrateEnd(ENDING);
-      requestFrame();
+      voice.end(ENDING);
+      voice.speak();
+      painter.request();
     },
-    onError: () => fail(),
+    onError: () => {
+      painter.stop();
+      window.verbosFailure('error');
+    },
   });
-
-  function fail() {
-    failed = true;
-    clearTimeout(timer);
-    window.verbosFailure('error');
-  }
+  const painter = createPainter(session, placement, hints, hintLines);
 
   function restart() {
-    ended = false;
-    requestFrame();
-    session.start();
+    painter.request();
+    session.restart();
   }
-
-  // ---- Size and place ---------------------------------------------------
-  //
-  // Sizing decides where the screen goes and asks for a frame; the frame
-  // puts it there and draws. The screen is not seen until its first frame
-  // has placed it, so nothing on the page moves once it is shown.
-
-  // The window: the visual viewport, what an on-screen keyboard and the
-  // zoom leave, in CSS pixels of the page.
-  function view() {
-    const vv = window.visualViewport;
-    const ratio = window.devicePixelRatio || 1;
-    if (!vv) return { left: window.scrollX, top: window.scrollY, width: window.innerWidth, height: window.innerHeight, ratio, dpr: ratio };
-    return { left: vv.pageLeft, top: vv.pageTop, width: vv.width, height: vv.height, ratio: ratio * (vv.scale || 1), dpr: ratio };
-  }
-
-  // The window is read in the frame, where the browser has laid the page
-  // out already: read in an event, or while the page loads, it would make
-  // the browser lay it out once more.
-  function layout() {
-    resized = true;
-    requestFrame();
-  }
-
-  function sameView(a, b) {
-    return a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height && a.ratio === b.ratio;
-  }
-
-  const css = (devicePixels) => devicePixels / placed.ratio + 'px';
-
-  function setStyle(element, name, value) {
-    if (element.style[name] !== value) element.style[name] = value;
-  }
-
-  // Puts the screen where the last sizing decided, and the band, if one is
-  // shown, around the cursor.
-  function place() {
-    const v = resized ? view() : placed.view;
-    resized = false;
-    if (!placed || !sameView(v, placed.view)) {
-      placed = Object.assign(V.screenGeometry(v.width, v.height, v.ratio), { view: v });
-      setStyle(screenBox, 'transform', `translate(${v.left}px, ${v.top}px)`);
-      setStyle(screenBox, 'width', v.width + 'px');
-      setStyle(screenBox, 'height', v.height + 'px');
-      setStyle(canvas, 'width', css(placed.scale.width));
-      setStyle(canvas, 'height', css(placed.scale.height));
-      if (renderer) {
-        renderer.resize(placed.scale);
-      } else {
-        canvas.width = placed.scale.width;
-        canvas.height = placed.scale.height;
-      }
-      screenTop = placed.top;
-      if (!screenBox.classList.contains('colocada')) {
-        screenBox.classList.add('colocada');
-        // Only now can it be focused: an unseen field takes no focus.
-        field.focus({ preventScroll: true });
-      }
-    }
-    if (placed.band) screenTop = V.bandTop(placed, session.model.y, screenTop);
-    setStyle(canvas, 'transform', `translate(${css(placed.left)}, ${css(screenTop)})`);
-    placeNotice();
-  }
-
-  // The line of text: in the black margin where it fits there, otherwise
-  // over the bottom of the screen as far as it is in view.
-  function placeNotice() {
-    const lines = [];
-    if (placed.upright) lines.push(TURN);
-    if (coarsePointer.matches && !keyArrived) lines.push(TAP);
-    if (ended) lines.push(ENDING);
-    const wanted = lines.join('\n');
-    const key = [wanted, placed.width, placed.height, placed.left, screenTop, placed.scale.width].join();
-    if (key === noticePlace) return;
-    noticePlace = key;
-    if (notice.textContent !== wanted) notice.textContent = wanted;
-    notice.classList.remove('encima');
-    if (wanted === '') return;
-    const v = placed.view;
-    const left = placed.left / placed.ratio;
-    const width = placed.scale.width / placed.ratio;
-    const top = screenTop / placed.ratio;
-    const bottom = Math.min(v.height, top + placed.scale.height / placed.ratio);
-    notice.style.width = v.width + 'px';
-    let height = notice.offsetHeight;
-    const below = v.height - bottom;
-    let x = 0;
-    let y = bottom + (below - height) / 2;
-    if (below < height) {
-      if (left >= SIDE_NOTICE_CSS) {
-        notice.style.width = left + 'px';
-        height = notice.offsetHeight;
-        x = left + width;
-      } else {
-        notice.style.width = width + 'px';
-        notice.classList.add('encima');
-        height = notice.offsetHeight;
-        x = left;
-      }
-      y = bottom - height;
-    }
-    notice.style.transform = `translate(${x}px, ${Math.max(0, y)}px)`;
-  }
-
-  // A change of the device pixel ratio (zoom, or a window moved to another
-  // monitor) fires no resize in every browser; a media query on it does,
-  // and where even that stays silent, the next blink of the cursor sees it.
-  function watchRatio() {
-    if (!window.matchMedia) return;
-    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    const changed = () => {
-      query.removeEventListener('change', changed);
-      layout();
-      watchRatio();
-    };
-    if (query.addEventListener) query.addEventListener('change', changed);
-  }
-
-  // ---- For screen readers ---------------------------------------------------
-  // What the keys changed (narrate.js reads it from the screens) is said in
-  // the live region once the program waits again, all of it at once where
-  // keys came faster than the program took them; the key field is named
-  // after what is being typed.
-
-  const voice = document.getElementById('voz');
-  let narrator = null;
-  let unsaid = [];
-
-  function narrate(model) {
-    narrator = narrator || new V.Narrator(session.tables.chars);
-    toSay(narrator.step(model, session.lastCode));
-  }
-
-  function narrateEnd(line) {
-    if (narrator) toSay(narrator.end(line));
-  }
-
-  function toSay(parts) {
-    if (!parts) return;
-    if (unsaid.length === 0) queueMicrotask(say);
-    unsaid.push(...parts);
-  }
-
-  function say() {
-    const spans = unsaid.map(({ lang, text }) => {
-      const span = document.createElement('span');
-      span.lang = lang;
-      span.textContent = text;
-      return span;
-    });
-    unsaid = [];
-    voice.replaceChildren(...spans.flatMap((span, i) => (i > 0 ? [' ', span] : [span])));
-    if (narrator.field && field.getAttribute('aria-label') !== narrator.field) {
-      field.setAttribute('aria-label', narrator.field);
-    }
-  }
-
-  // ---- Drawing ----------------------------------------------------------
-
-  function requestFrame() {
-    if (frameRequested || document.hidden || failed) return;
-    frameRequested = true;
-    requestAnimationFrame(() => {
-      frameRequested = false;
-      place();
-      paint();
-    });
-  }
-
-  // Draws the cells that changed, then sleeps until the cursor or a
-  // blinking character next changes: no other wake-up while a key is awaited.
-  function paint() {
-    clearTimeout(timer);
-    timer = 0;
-    if (placed && placed.view.dpr !== (window.devicePixelRatio || 1)) layout();
-    if (failed || !placed || !session.tables || session.model.version === 0) return;
-    if (!renderer) {
-      renderer = new V.Renderer(canvas, session.tables, font);
-      renderer.resize(placed.scale);
-    }
-    const now = performance.now();
-    const blinking = renderer.paint(session.model, now, reducedMotion.matches, true);
-    painted = session.model.version;
-    if (painted !== mirrored) mirror();
-    if (firstFrame) {
-      firstFrame = false;
-      if (performance.mark) performance.mark('verbos-first-screen');
-    }
-    if (document.hidden) return;
-    const t = session.tables;
-    let next = nextToggle(now, t.cursorPhaseMs);
-    if (blinking) next = Math.min(next, nextToggle(now, t.blinkPhaseMs));
-    // A millisecond past the change, so a timer that fires early still finds it.
-    timer = setTimeout(paint, Math.ceil(next - now) + 1);
-  }
-
-  function nextToggle(now, phaseMs) { return (Math.floor(now / phaseMs) + 1) * phaseMs; }
-
-  function mirror() {
-    const m = session.model;
-    const chars = session.tables.chars;
-    const rows = [];
-    for (let r = 0; r < V.ROWS; r++) {
-      let row = '';
-      for (let c = 0; c < m.cols; c++) row += chars[m.ch[r * V.COLS + c]];
-      rows.push(row.replace(/\s+$/, ''));
-    }
-    text.textContent = rows.join('\n');
-    mirrored = m.version;
-  }
-
-  function beep() {
-    try {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      audio = audio || new Context();
-      const tone = audio.createOscillator();
-      const gain = audio.createGain();
-      tone.type = 'square';
-      tone.frequency.value = 800;
-      gain.gain.value = 0.05;
-      tone.connect(gain).connect(audio.destination);
-      tone.start();
-      tone.stop(audio.currentTime + 0.1);
-    } catch (e) {
-      // No sound is better than no program.
-    }
-  }
-
-  // ---- Keys ---------------------------------------------------------------
-
-  function resetField() {
-    field.value = SENTINEL;
-    field.setSelectionRange(1, 1);
-  }
-
-  function fieldText() {
-    const v = field.value;
-    return v.startsWith(SENTINEL) ? v.slice(SENTINEL.length) : v;
-  }
-
-  function deliver(events) {
+  const keys = createKeys((events) => {
     if (events.length === 0) return;
-    if (!keyArrived) {
-      keyArrived = true;
-      requestFrame();
+    if (!state.keyArrived) {
+      state.keyArrived = true;
+      painter.request();
     }
-    if (ended) restart();
+    if (session.ended) restart();
     else session.keys(events);
-  }
-
-  const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock', 'Fn']);
-
-  function onKeyDown(e) {
-    if (ended && !MODIFIERS.has(e.key) && !e.metaKey) {
-      e.preventDefault();
-      restart();
-      return;
-    }
-    const events = V.fromKeyDown(e);
-    if (!events) return;
-    e.preventDefault();
-    deliver(events);
-  }
-  field.addEventListener('keydown', onKeyDown);
-  // A key while the field has lost the focus still reaches the program:
-  // the field takes the focus back first, so that the key's text, which
-  // comes after the keydown, lands in it.
-  document.addEventListener('keydown', (e) => {
-    if (e.target === field) return;
-    field.focus({ preventScroll: true });
-    onKeyDown(e);
+  }, (e) => {
+    if (!session.ended || V.isModifier(e)) return false;
+    restart();
+    return true;
   });
-
-  field.addEventListener('input', (e) => {
-    if (e.inputType === 'insertFromPaste' && pasted) {
-      pasted = false;
-      resetField();
-      return;
-    }
-    if (e.isComposing) return;
-    const events = V.fromInput(e, fieldText());
-    if (e.inputType !== 'insertCompositionText') resetField();
-    deliver(events);
-  });
-
-  field.addEventListener('compositionend', (e) => {
-    const events = V.fromText(e.data);
-    // The field is emptied once the input method has let go of it.
-    setTimeout(resetField, 0);
-    deliver(events);
-  });
-
-  // The paste is typed from its own event, which every browser gives the
-  // text; the browser then puts it in the field as well, and that input is
-  // this paste's. Cancelling the paste would read as refusing it.
-  let pasted = false;
-  field.addEventListener('paste', (e) => {
-    const data = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
-    if (!data) return; // then the field's input event carries it
-    pasted = true;
-    setTimeout(() => { pasted = false; }, 0);
-    deliver(V.fromText(data));
-  });
-
-  field.addEventListener('drop', (e) => e.preventDefault());
 
   // A click or tap anywhere focuses the field, which brings up an on-screen
   // keyboard; after the end it starts the program again.
   document.addEventListener('pointerdown', (e) => {
-    if (e.target !== field) e.preventDefault();
-    field.focus({ preventScroll: true });
-    if (ended) restart();
+    if (e.target !== dom.field) e.preventDefault();
+    keys.focus();
+    if (session.ended) restart();
   });
-  window.addEventListener('focus', () => field.focus({ preventScroll: true }));
 
+  const relayout = () => {
+    placement.changed = true;
+    painter.request();
+  };
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      clearTimeout(timer);
-      timer = 0;
-    } else {
-      requestFrame();
-    }
+    if (document.hidden) painter.stop();
+    else painter.request();
   });
-  window.addEventListener('resize', layout);
+  window.addEventListener('resize', relayout);
   if (window.visualViewport) {
-    window.visualViewport.addEventListener('resize', layout);
-    window.visualViewport.addEventListener('scroll', layout);
+    window.visualViewport.addEventListener('resize', relayout);
+    window.visualViewport.addEventListener('scroll', relayout);
   }
-  watchRatio();
-  if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => paint());
-  if (coarsePointer.addEventListener) coarsePointer.addEventListener('change', requestFrame);
+  watchRatio(relayout);
+  if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => painter.paint());
+  if (coarsePointer.addEventListener) coarsePointer.addEventListener('change', painter.request);
+
+  // A change of the device pixel ratio fires no resize in every browser; a
+  // media query on it does, and where even that stays silent, the next
+  // blink of the cursor sees it.
+  function watchRatio(changed) {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const once = () => {
+      query.removeEventListener('change', once);
+      changed();
+      watchRatio(changed);
+    };
+    if (query.addEventListener) query.addEventListener('change', once);
+  }
 
   // For the page's tests: the session, what the renderer last drew, and a
   // frame drawn at a given time, for the blink and the cursor.
   V.page = {
     session,
-    get renderer() { return renderer; },
-    get ended() { return ended; },
-    // Nothing more to do until the next key: all keys taken, all drawn.
+    get renderer() { return painter.renderer; },
+    get ended() { return session.ended; },
+    // Nothing more to do until the next key: all keys taken, all drawn, all said.
     get settled() {
-      return !failed && session.queue.length === 0 && !frameRequested && painted === session.model.version &&
-        !resized && unsaid.length === 0 && (ended || session.wakeUp !== null);
+      return session.idle && !painter.requested && painter.painted === session.model.version &&
+        !placement.changed && voice.unsaid.length === 0;
     },
     // Where the screen is: the sizing's decision and the band's top.
-    get geometry() { return placed; },
-    get screenTop() { return screenTop; },
-    paintAt(now) { return renderer.paint(session.model, now, reducedMotion.matches, true); },
+    get geometry() { return placement.placed; },
+    get screenTop() { return placement.screenTop; },
+    paintAt: (now) => painter.paintAt(now),
   };
 
-  layout();
-  resetField();
+  painter.request();
   session.start();
 })();

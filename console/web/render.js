@@ -2,13 +2,20 @@
 // (18x16 in 40 columns), the 16 colours, blinking characters and the
 // underline cursor, into a 720x400 picture that is then put on the page's
 // canvas at the scale that size.js chose.
-(function (exports) {
+(function (V) {
   'use strict';
 
-  const { ROWS, COLS, WIDTH, HEIGHT } = typeof module === 'object' ? require('./size.js') : exports;
-  const GLYPH_ROWS = 16;
+  const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
+  const { palette, blinkBit, blanks, blinkPhaseMs, cursorPhaseMs } = V.facts;
   const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
   const CURSOR_LAST = 14;
+  const CHARS = Array.from(V.facts.chars);
+  const BLANK = new Uint8Array(256);
+  for (const b of blanks) BLANK[b] = 1;
+
+  // Whether a cell looks different in the two blink phases: it blinks and
+  // shows a character; a blank shows only its background.
+  const blinks = (ch, attr) => (attr & blinkBit) !== 0 && !BLANK[ch];
 
   function decodeFont(base64) {
     if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
@@ -31,10 +38,9 @@
   function phaseOn(now, phaseMs) { return Math.floor(now / phaseMs) % 2 === 0; }
 
   class Renderer {
-    // `canvas` is the page's; `tables` what the program exports.
-    constructor(canvas, tables, font) {
+    // `canvas` is the page's; `font` the glyphs, 16 bytes a character.
+    constructor(canvas, font) {
       this.canvas = canvas;
-      this.tables = tables;
       this.font = font;
       this.picture = canvas.ownerDocument.createElement('canvas');
       this.picture.width = WIDTH;
@@ -44,7 +50,7 @@
       this.pixels = new Uint32Array(this.image.data.buffer);
       // ImageData is RGBA in memory: a little-endian word is 0xAABBGGRR.
       const little = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-      this.colours = tables.palette.map((rgb) => {
+      this.colours = palette.map((rgb) => {
         const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
         return (little ? (0xff000000 | (b << 16) | (g << 8) | r) : ((r << 24) | (g << 16) | (b << 8) | 0xff)) >>> 0;
       });
@@ -53,7 +59,6 @@
       this.scale = null;
       this.large = null; // the picture at whole factors, for a smooth reduction
       this.enlarged = false; // whether the scale draws through it
-      this.frames = 0;
     }
 
     // Sizes the canvas for a scale of size.js; the next paint draws it all.
@@ -89,11 +94,11 @@
     }
 
     // Draws what changed since the last frame at time `now`, once resize()
-    // has given the canvas its size; returns whether any blinking character
-    // is on the screen, which needs its own timer.
-    paint(model, now, reducedMotion, cursorShown) {
-      const blinkOn = reducedMotion || phaseOn(now, this.tables.blinkPhaseMs);
-      const cursorOn = cursorShown && phaseOn(now, this.tables.cursorPhaseMs);
+    // has given the canvas its size; returns whether any character on the
+    // screen blinks, which needs its own timer.
+    paint(model, now, reducedMotion) {
+      const blinkOn = reducedMotion || phaseOn(now, blinkPhaseMs);
+      const cursorOn = phaseOn(now, cursorPhaseMs);
       const cols = model.cols;
       if (cols !== this.cols) {
         this.cols = cols;
@@ -107,8 +112,9 @@
         for (let c = 0; c < cols; c++) {
           const i = r * COLS + c;
           const a = model.attr[i];
-          if (a & 0x80) anyBlink = true;
-          const hidden = a & 0x80 && !blinkOn ? 1 : 0;
+          const blinking = blinks(model.ch[i], a);
+          if (blinking) anyBlink = true;
+          const hidden = blinking && !blinkOn ? 1 : 0;
           const look = model.ch[i] | (a << 8) | (hidden << 16) | ((i === cursorCell ? 1 : 0) << 17);
           if (look === this.looks[i]) continue;
           this.looks[i] = look;
@@ -124,12 +130,12 @@
     }
 
     drawCell(r, c, byte, a, hidden, cursor) {
-      const wide = this.cols === 40 ? 2 : 1;
+      const wide = COLS / this.cols;
       const fg = this.colours[a & 15];
       const bg = this.colours[(a >> 4) & 7];
       const shown = hidden ? 0 : byte;
       const px = this.pixels;
-      let at = r * GLYPH_ROWS * WIDTH + c * 9 * wide;
+      let at = r * GLYPH_ROWS * WIDTH + c * CELL_WIDTH * wide;
       for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
         const bits = cursor && row >= CURSOR_FIRST && row <= CURSOR_LAST ? 0x1ff : glyphRow9(this.font, shown, row);
         let p = at;
@@ -142,7 +148,7 @@
     }
 
     present(left, top, right, bottom) {
-      const cw = this.cols === 40 ? 18 : 9;
+      const cw = WIDTH / this.cols;
       const x = left * cw, y = top * GLYPH_ROWS;
       const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
       this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
@@ -159,9 +165,27 @@
         }
         this.context.drawImage(source, 0, 0, s.width, s.height);
       }
-      this.frames++;
     }
   }
 
-  Object.assign(exports, { Renderer, glyphRow9, decodeFont, phaseOn });
-})(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));
+  // The screen as text, a line a row without its trailing blanks: for
+  // screen readers that read it line by line, and for copying.
+  function screenText(model) {
+    const rows = [];
+    for (let r = 0; r < ROWS; r++) {
+      let row = '';
+      for (let c = 0; c < model.cols; c++) row += CHARS[model.ch[r * COLS + c]];
+      rows.push(row.replace(/\s+$/, ''));
+    }
+    return rows.join('\n');
+  }
+
+  // When the screen next changes by itself after `now`: the cursor's next
+  // phase, or the blinking characters' where any blink.
+  function nextChange(now, blinking) {
+    const next = (phaseMs) => (Math.floor(now / phaseMs) + 1) * phaseMs;
+    return blinking ? Math.min(next(cursorPhaseMs), next(blinkPhaseMs)) : next(cursorPhaseMs);
+  }
+
+  Object.assign(V, { Renderer, glyphRow9, decodeFont, phaseOn, blinks, nextChange, screenText });
+})(globalThis.Verbos = globalThis.Verbos || {});

@@ -4,13 +4,16 @@
 // the rule for any window without a browser.
 //
 // Every size here is in device pixels unless its name says CSS.
-(function (exports) {
+(function (V) {
   'use strict';
 
-  const ROWS = 25;
-  const COLS = 80; // cells a row in the model, whatever the mode shows
-  const WIDTH = 720; // the picture, in font pixels
-  const HEIGHT = 400;
+  // Cells a row in the model, whatever the mode shows, and rows: the
+  // program's; the VGA's cells of 9x16 font pixels make the picture.
+  const { rows: ROWS, cols: COLS } = V.facts;
+  const CELL_WIDTH = 9;
+  const CELL_HEIGHT = 16;
+  const WIDTH = COLS * CELL_WIDTH;
+  const HEIGHT = ROWS * CELL_HEIGHT;
   // Whole-number factors may bend the 4:3 shape this far, no further.
   const NARROWEST = 1.2;
   const WIDEST = 1.5;
@@ -102,8 +105,13 @@
     return Math.round(Math.min(0, Math.max(geometry.height - geometry.scale.height, t))) || 0; // never -0
   }
 
-  Object.assign(exports, {
-    ROWS, COLS, WIDTH, HEIGHT, READABLE_ROW_CSS, NARROW_CELL_CSS,
-    fourThirds, wholePair, scaleFor, screenGeometry, bandTop,
+  // Whether two readings of the window (place, size, ratio) are the same.
+  function sameView(a, b) {
+    return a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height && a.ratio === b.ratio;
+  }
+
+  Object.assign(V, {
+    ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT, READABLE_ROW_CSS, NARROW_CELL_CSS,
+    fourThirds, wholePair, scaleFor, screenGeometry, bandTop, sameView,
   });
-})(typeof module === 'object' ? module.exports : (globalThis.Verbos = globalThis.Verbos || {}));
+})(globalThis.Verbos = globalThis.Verbos || {});

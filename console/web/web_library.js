@@ -3,8 +3,11 @@
 // the module as `verbosHost` (session.js), so the program's instance knows
 // nothing of the page around it.
 mergeInto(LibraryManager.library, {
-  verbos_show: function (ch, attr, mode, cols, x, y, bells) {
-    Module['verbosHost'].show(HEAPU8, ch, attr, mode, cols, x, y, bells);
+  verbos_show: function (ch, attr, cols, x, y, bells) {
+    Module['verbosHost'].show(HEAPU8, ch, attr, cols, x, y, bells);
+  },
+  verbos_event: function (json) {
+    Module['verbosHost'].event(UTF8ToString(json));
   },
   verbos_take_key: function () {
     return Module['verbosHost'].take();

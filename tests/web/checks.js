@@ -32,7 +32,7 @@ function drawnPicture(tab) {
   return tab.run(() => {
     const p = Verbos.page;
     const looks = p.renderer.looks;
-    const chars = p.session.tables.chars;
+    const chars = Verbos.facts.chars;
     const cols = p.session.model.cols;
     let text = '';
     let attrs = '';
@@ -80,7 +80,7 @@ function probe(tab, request) {
         m.ch[2 * a + 1] = 0x20;
         m.attr[2 * a + 1] = a;
       }
-      r.paint(m, 0, false, false);
+      r.paint(m, 0, false);
     } else if (req.at !== undefined) {
       p.paintAt(req.at);
     }
@@ -124,7 +124,7 @@ async function start(tab, url) {
 async function menu(tab, url) {
   await start(tab, url);
   await expectScreen(tab, 'menu.golden');
-  const text = await tab.run(() => document.getElementById('texto').textContent);
+  const text = await tab.run(() => document.getElementById('text').textContent);
   assert.match(text, /VERBOS IRREGULARES INGLESES/);
   assert.equal(text.split('\n').length, 25);
   assert.equal(await tab.run(() => document.title), 'Verbos irregulares ingleses');
@@ -206,7 +206,7 @@ async function endingAndRestart(tab, url) {
   await tab.type('f');
   await settle(tab, 'the end');
   assert.equal(await tab.run(() => Verbos.page.ended), true);
-  assert.equal(await tab.run(() => document.getElementById('aviso').textContent),
+  assert.equal(await tab.run(() => document.getElementById('notice').textContent),
     'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.');
   const blank = ' '.repeat(80) + '\n';
   const grey = '07'.repeat(80) + '\n';
@@ -215,7 +215,7 @@ async function endingAndRestart(tab, url) {
   // A key starts the program again, fresh; that key is not typed into it.
   await tab.type('2');
   await expectScreen(tab, 'menu.golden');
-  assert.equal(await tab.run(() => document.getElementById('aviso').textContent), '');
+  assert.equal(await tab.run(() => document.getElementById('notice').textContent), '');
   // And the fresh program plays a whole drill.
   await fixClock(tab);
   await typePieces(tab, drill.steps());
@@ -226,7 +226,7 @@ async function endingAndRestart(tab, url) {
 // and texts, and checks that the region holds nothing but those spans.
 function listen(tab) {
   return tab.run(() => {
-    const voice = document.getElementById('voz');
+    const voice = document.getElementById('voice');
     const log = [];
     window.verbosSaid = log;
     const spans = (nodes) => nodes.filter((n) => n.nodeType === 1).map((s) => ({ lang: s.lang, text: s.textContent }));
@@ -239,7 +239,7 @@ function listen(tab) {
 
 // The phrases said since the last call, and the region's text now.
 const said = (tab) => tab.run(() => {
-  const voice = document.getElementById('voz');
+  const voice = document.getElementById('voice');
   const whole = [...voice.children].map((s) => s.textContent).join(' ');
   return { phrases: window.verbosSaid.splice(0), text: voice.textContent, whole };
 });
@@ -338,7 +338,7 @@ const shown = (tab) => tab.run(() => {
     band: p.geometry.band,
     cols: p.session.model.cols,
     cursor: [p.session.model.x, p.session.model.y],
-    notice: document.getElementById('aviso').textContent,
+    notice: document.getElementById('notice').textContent,
   };
 });
 

@@ -291,7 +291,7 @@ for (const [name, url] of [
   check('chromium', `${name} registers nothing and shows no error`, async (tab) => {
     await C.CORE.menu(tab, url());
     assert.equal(await registered(tab), 0);
-    assert.equal(await tab.run(() => document.getElementById('fallo').hidden), true);
+    assert.equal(await tab.run(() => document.getElementById('failure').hidden), true);
   });
 }
 
@@ -314,5 +314,5 @@ check('firefox', 'with the server gone, a reload shows the menu and a whole dril
 check('firefox', "the app's page from disk registers nothing and shows no error", async (tab) => {
   await C.CORE.menu(tab, pathToFileURL(path.join(APP, 'index.html')).href);
   assert.equal(await registered(tab), 0);
-  assert.equal(await tab.run(() => document.getElementById('fallo').hidden), true);
+  assert.equal(await tab.run(() => document.getElementById('failure').hidden), true);
 });

@@ -108,7 +108,7 @@ check('a 10 kB paste is typed in order', async (tab) => {
   // The paste as a browser makes it: the paste event, which the page must
   // not cancel, then the text in the field and its input event.
   const refused = await tab.run((t) => {
-    const field = document.getElementById('teclas');
+    const field = document.getElementById('keys');
     const data = new DataTransfer();
     data.setData('text/plain', t);
     const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
@@ -129,12 +129,12 @@ check('focus lost and regained loses no key', async (tab) => {
   const third = Math.floor(steps.length / 3);
   await C.typePieces(tab, steps.slice(0, third));
   // Keys while the field has no focus, then after a click on the screen.
-  await tab.run(() => document.getElementById('teclas').blur());
+  await tab.run(() => document.getElementById('keys').blur());
   assert.equal(await tab.run(() => document.activeElement.id), '');
   await C.typePieces(tab, steps.slice(third, 2 * third));
-  await tab.run(() => { document.getElementById('teclas').blur(); window.dispatchEvent(new Event('blur')); });
+  await tab.run(() => { document.getElementById('keys').blur(); window.dispatchEvent(new Event('blur')); });
   await tab.click(400, 200);
-  assert.equal(await tab.run(() => document.activeElement.id), 'teclas');
+  assert.equal(await tab.run(() => document.activeElement.id), 'keys');
   await C.typePieces(tab, steps.slice(2 * third));
   await C.expectScreen(tab, 'drill-level2.golden');
 });
@@ -171,7 +171,7 @@ check('a tap after the end starts again; the screen stays visible', async (tab) 
   await C.settle(tab, 'the end');
   await tab.page.touchscreen.tap(200, 100);
   await C.expectScreen(tab, 'menu.golden');
-  assert.equal(await tab.run(() => document.activeElement.id), 'teclas');
+  assert.equal(await tab.run(() => document.activeElement.id), 'keys');
   // Narrower than 720 device pixels: a smooth reduction that fills the width.
   const s = await C.shown(tab);
   assert.equal(s.crisp, false);
@@ -214,7 +214,7 @@ check('the hints on a touch phone: tap to type until a key, turn it while uprigh
   assert.equal((await C.shown(tab)).notice, `${TURN}\n${TAP}`);
   // Both lines in the margin under the screen, in view.
   const box = await tab.run(() => {
-    const r = document.getElementById('aviso').getBoundingClientRect();
+    const r = document.getElementById('notice').getBoundingClientRect();
     const c = document.querySelector('canvas').getBoundingClientRect();
     return [r.top >= c.bottom, r.bottom <= innerHeight];
   });
@@ -230,9 +230,9 @@ check('the hints on a touch phone: tap to type until a key, turn it while uprigh
   await tab.open(FILE_URL);
   await C.settle(tab);
   const over = await tab.run(() => {
-    const r = document.getElementById('aviso').getBoundingClientRect();
+    const r = document.getElementById('notice').getBoundingClientRect();
     const c = document.querySelector('canvas').getBoundingClientRect();
-    return [document.getElementById('aviso').textContent, r.bottom <= Math.min(c.bottom, innerHeight) + 0.5, r.top >= c.top];
+    return [document.getElementById('notice').textContent, r.bottom <= Math.min(c.bottom, innerHeight) + 0.5, r.top >= c.top];
   });
   assert.deepEqual(over, [TAP, true, true]);
   // No touch, no hint.
@@ -321,8 +321,8 @@ check('a browser without WebAssembly gets a plain message', async (tab) => {
   await tab.page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
   await tab.open(FILE_URL);
   const shown = await tab.run(() => {
-    const f = document.getElementById('fallo');
-    return [f.hidden, f.textContent, document.getElementById('pantalla').hidden];
+    const f = document.getElementById('failure');
+    return [f.hidden, f.textContent, document.getElementById('screen').hidden];
   });
   assert.equal(shown[0], false);
   assert.match(shown[1], /WebAssembly/);
@@ -335,8 +335,8 @@ check('a failing program shows a plain message, never a blank page', async (tab)
     WebAssembly.instantiate = () => Promise.reject(new Error('broken'));
   });
   await tab.open(FILE_URL);
-  for (let i = 0; i < 200 && (await tab.run(() => document.getElementById('fallo').hidden)); i++) await C.sleep(20);
-  assert.match(await tab.run(() => document.getElementById('fallo').textContent), /error/);
+  for (let i = 0; i < 200 && (await tab.run(() => document.getElementById('failure').hidden)); i++) await C.sleep(20);
+  assert.match(await tab.run(() => document.getElementById('failure').textContent), /error/);
   tab.errors.length = 0; // the failure itself was the point
 });
 

@@ -3,7 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { keys, createProgram } = require('../program.js');
+const { keys, facts, createProgram } = require('../program.js');
 
 let program;
 test.before(async () => {
@@ -110,14 +110,19 @@ for (const [what, event, want] of CASES) {
   });
 }
 
-test('the named keys are those of the program, in its order', () => {
-  assert.equal(keys.NAMED_KEYS.length + 1, program._verbos_named_keys());
+test('every named key the page knows is an extended key of its own to the program', () => {
+  const seconds = keys.NAMED_KEYS.map((name, i) => {
+    const c = codes([keys.NAMED | i]);
+    assert.equal(c.length, 2, name);
+    assert.equal(c[0], 0, name);
+    return c[1];
+  });
+  assert.equal(new Set(seconds).size, seconds.length, 'each its own second code');
 });
 
 test('every code page character typed is its byte, every other is dropped', () => {
   for (let b = 128; b < 255; b++) {
-    const cp = program._verbos_unicode_of(b);
-    assert.deepEqual(codes(keys.fromText(String.fromCodePoint(cp))), [b], `byte ${b}`);
+    assert.deepEqual(codes(keys.fromText(Array.from(facts.chars)[b])), [b], `byte ${b}`);
   }
   assert.deepEqual(codes(keys.fromText('\u0100\u2603\u00a0')), []);
 });

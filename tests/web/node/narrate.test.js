@@ -15,25 +15,25 @@ const eventsOf = (piece) => (typeof piece === 'string' ? keys.fromText(piece) : 
 // A session whose every screen goes through a narrator, as on the page;
 // `said` collects the phrases, `ended` tells when the program has ended.
 function narrated() {
-  const t = { said: [], ended: false, narrator: null };
+  const t = { said: [], narrator: new Narrator() };
+  const speak = () => {
+    const parts = t.narrator.take();
+    if (parts) t.said.push(written(parts));
+  };
   t.session = new Session(createProgram(), {
-    onShow: (model) => {
-      t.narrator = t.narrator || new Narrator(t.session.tables.chars);
-      const parts = t.narrator.step(model, t.session.lastCode);
-      if (parts) t.said.push(written(parts));
-    },
+    onEvent: (event) => t.narrator.hear(event),
+    onShow: speak,
     onEnd: () => {
-      t.ended = true;
-      t.said.push(written(t.narrator.end(ENDING)));
+      t.narrator.end(ENDING);
+      speak();
     },
   });
   // What typing `events` made the narrator say.
   t.type = async (events) => {
     t.said = [];
-    if (t.ended) {
+    if (t.session.ended) {
       // The page starts the program again on any key, and types none of it.
-      t.ended = false;
-      await t.session.start();
+      await t.session.restart();
     } else {
       for (const e of events) t.session.keys([e]);
     }

@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { keys, session: { Session }, createProgram } = require('../program.js');
+const { keys, facts, session: { Session }, createProgram } = require('../program.js');
 const { golden, picture } = require('../golden.js');
 const drill = require('../drill.js');
 
@@ -20,7 +20,7 @@ function newSession() {
     onEnd: (status) => seen.ends.push(status),
     onError: (e) => seen.errors.push(e),
   });
-  return { s, seen, screen: () => picture(s.model, s.tables.chars) };
+  return { s, seen, screen: () => picture(s.model, facts.chars) };
 }
 
 test('the page starts at the menu', async () => {
