@@ -4,9 +4,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const path = require('path');
-const { WEB } = require('../program.js');
-const { Scorm, findApi, connectPlatform, timespan, timeOfDay, percent, interactionId, SCORM_LINES } = require(path.join(WEB, 'scorm.js'));
+const { V } = require('../program.js');
+const { createScorm, findApi, connectPlatform, timespan, timeOfDay, percent, interactionId } = V;
 const { FakePlatform, TYPES } = require('../platform.js');
 
 const FIELDS = ['infinitive', 'past', 'participle', 'meaning'];
@@ -47,11 +46,11 @@ function sitting(held, options = {}) {
   const told = { trouble: [], warnings: [] };
   let clock = START;
   let uptime = 5000;
-  const scorm = new Scorm(platform, {
+  const scorm = createScorm(platform, {
     now: () => (clock += 1000) - 1000,
     uptime: () => (uptime += 1000) - 1000,
-    warn: (...args) => told.warnings.push(args.join(' ')),
-    onTrouble: (on) => told.trouble.push(on),
+    warn: (text) => told.warnings.push(text),
+    onTrouble: () => told.trouble.push(scorm.trouble),
     ...options,
   });
   const play = (...events) => events.flat().forEach((e) => scorm.report(e));
@@ -143,7 +142,7 @@ test('the time formats and the shares fit the data model', () => {
     assert.ok(TYPES.time(want));
   }
   for (const [part, whole, want] of [[30, 30, '100'], [0, 30, '0'], [29, 30, '96.67'], [1, 30, '3.33'], [2, 3, '66.67'], [1, 0, '0']]) {
-    assert.equal(percent(part, whole), want);
+    assert.equal(String(percent(part, whole)), want);
     assert.ok(TYPES.score(want), want);
   }
   for (const [args, want] of [[[1, 1, 1, 'infinitive'], 'n1-d1-q01-infinitive'], [[4, 123, 10, 'meaning'], 'n4-d123-q10-meaning'],
@@ -205,8 +204,8 @@ test('a platform that refuses or throws: the drill goes on, the page and the con
     assert.doesNotThrow(() => play(drillEvents(1, 30).slice(6, 10)));
     assert.deepEqual(told.trouble, [true]);
     assert.equal(scorm.trouble, true);
-    if (how === 'refuse') assert.match(told.warnings[0], /LMSSetValue\("cmi\.interactions\.2\.id", "n1-d1-q01-meaning"\) failed: 101 General exception/);
-    else assert.match(told.warnings[0], /LMSSetValue.*failed/);
+    if (how === 'refuse') assert.match(told.warnings[0], /^SCORM LMSSetValue\(cmi\.interactions\.2\.id, n1-d1-q01-meaning\): 101 General exception$/);
+    else assert.match(told.warnings[0], /^SCORM LMSSetValue\(cmi\.interactions\.2\.id, n1-d1-q01-meaning\): 0 No error$/);
     broken = false;
     play(drillEvents(1, 30).slice(10));
     assert.deepEqual(told.trouble, [true, false]);
@@ -243,8 +242,7 @@ test('the page connected: started at once, finished when the page goes away, end
   listeners.pagehide.forEach((f) => f());
   listeners.pagehide.forEach((f) => f());
   assert.equal(platform.finishes, 1);
-  assert.equal(scorm.ending, SCORM_LINES.sent);
-  assert.equal(SCORM_LINES.sent, 'Fin del programa. Resultados enviados a la plataforma.');
+  assert.equal(scorm.ending, 'Fin del programa. Resultados enviados a la plataforma.');
 });
 
 test('LMSInitialize refused: tried again at the next report', () => {
@@ -274,4 +272,18 @@ test('the platform is found in the parents, then the opener; another origin is n
     ['an API that is no platform', win({ parent: win({ API: { name: 'x' } }) }), null],
   ];
   for (const [name, w, want] of cases) assert.equal(findApi(w), want, name);
+});
+
+test('the lines of hints inside a platform: click to type, the refusal, the ending, in that order', () => {
+  const CLICK = 'Haga clic en la pantalla para escribir.';
+  const base = { upright: false, touch: false, keyArrived: true, unfocused: false, unsaved: '', ending: '' };
+  for (const [given, want] of [
+    [{}, []],
+    [{ unfocused: true }, [CLICK]],
+    [{ unsaved: V.SCORM_TROUBLE }, ['No se ha podido guardar el resultado en la plataforma.']],
+    [{ unfocused: true, unsaved: V.SCORM_TROUBLE, ending: 'Fin.' }, [CLICK, V.SCORM_TROUBLE, 'Fin.']],
+    [{ touch: true, keyArrived: false, unfocused: true }, ['Toque la pantalla para escribir.', CLICK]],
+  ]) {
+    assert.deepEqual(V.hintLines({ ...base, ...given }), want, JSON.stringify(given));
+  }
 });
