@@ -1,5 +1,6 @@
 // The line of text a pupil needs to be told something by (how to start
-// again after the end, to tap the screen, to turn the phone), and where it
+// again after the end, to tap or click the screen, to turn the phone, that
+// the platform did not save), and where it
 // goes: in the black margin where it fits there, otherwise over the bottom
 // of the screen as far as it is in view. No DOM here: the page measures
 // the line for it, and node's tests check the rule.
@@ -8,15 +9,20 @@
 
   const TURN = 'Gire el tel\u00e9fono para ver la pantalla m\u00e1s grande.';
   const TAP = 'Toque la pantalla para escribir.';
+  const CLICK = 'Haga clic en la pantalla para escribir.';
   // A side margin narrower than this (CSS pixels) would wrap the line to a word a row.
   const SIDE_NOTICE_CSS = 200;
 
   // The lines to show now, in order: the phone to turn, the screen to tap
-  // (on touch, until the first key), and `ending`, the line after the end.
-  function hintLines({ upright, touch, keyArrived, ending }) {
+  // (on touch, until the first key), the screen to click (in a platform's
+  // frame that holds the keys itself), `unsaved`, the platform's refusal,
+  // and `ending`, the line after the end.
+  function hintLines({ upright, touch, keyArrived, unfocused, unsaved, ending }) {
     const lines = [];
     if (upright) lines.push(TURN);
     if (touch && !keyArrived) lines.push(TAP);
+    if (unfocused) lines.push(CLICK);
+    if (unsaved) lines.push(unsaved);
     if (ending) lines.push(ending);
     return lines;
   }

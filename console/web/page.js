@@ -285,12 +285,19 @@
   const hints = createHints();
   const voice = createVoice();
   const bell = createBell();
-  const state = { keyArrived: false };
+  // Whether the page holds the keys, as far as its window's focus, keys
+  // and clicks tell: inside a platform's frame they may be its page's.
+  const state = { keyArrived: false, holdsKeys: document.hasFocus() };
+  const inFrame = window.parent !== window;
+  let platform = null;
+  const ending = () => (platform ? platform.ending : ENDING);
   const hintLines = () => V.hintLines({
     upright: placement.placed.upright,
     touch: coarsePointer.matches,
     keyArrived: state.keyArrived,
-    ending: session.ended ? ENDING : '',
+    unfocused: inFrame && !state.holdsKeys,
+    unsaved: platform && platform.trouble && !session.ended ? V.SCORM_TROUBLE : '',
+    ending: session.ended ? ending() : '',
   });
 
   const session = new V.Session(createVerbos, {
@@ -299,9 +306,13 @@
       voice.speak();
       painter.request();
     },
-    onEvent: (event) => voice.hear(event),
+    onEvent: (event) => {
+      voice.hear(event);
+      if (platform) platform.report(event);
+    },
     onEnd: () => {
-      voice.end(ENDING);
+      if (platform) platform.end();
+      voice.end(ending());
       voice.speak();
       painter.request();
     },
@@ -311,16 +322,25 @@
     },
   });
   const painter = createPainter(session, placement, hints, hintLines);
+  // A learning platform's, where one offers its object (scorm.js): the
+  // drill reported to it, its line when it refuses, its ending, one session.
+  platform = V.connectPlatform(window, { onTrouble: () => painter.request() });
 
+  // One session per launch inside a platform: its own navigation goes on.
   function restart() {
+    if (platform) return;
     painter.request();
     session.restart();
   }
+  function holdKeys(now) {
+    state.holdsKeys = now;
+    painter.request();
+  }
   const keys = createKeys((events) => {
     if (events.length === 0) return;
-    if (!state.keyArrived) {
+    if (!state.keyArrived || !state.holdsKeys) {
       state.keyArrived = true;
-      painter.request();
+      holdKeys(true);
     }
     if (session.ended) restart();
     else session.keys(events);
@@ -335,6 +355,7 @@
   document.addEventListener('pointerdown', (e) => {
     if (e.target !== dom.field) e.preventDefault();
     keys.focus();
+    holdKeys(true);
     if (session.ended) restart();
   });
 
@@ -346,6 +367,8 @@
     if (document.hidden) painter.stop();
     else painter.request();
   });
+  window.addEventListener('focus', () => holdKeys(true));
+  window.addEventListener('blur', () => holdKeys(false));
   window.addEventListener('resize', relayout);
   if (window.visualViewport) {
     window.visualViewport.addEventListener('resize', relayout);
