@@ -12,6 +12,7 @@ const { golden } = require('../golden.js');
 const drill = require('../drill.js');
 const narration = require('../narration.js');
 const C = require('../checks.js');
+const S = require('../scorm.js');
 
 const chromium = browserAndServer(test, 'chromium');
 const FILE_URL = pathToFileURL(PAGE).href;
@@ -50,6 +51,22 @@ C.runCore({
   },
   url: (where) => (where === 'file' ? FILE_URL : chromium.server.url('verbos.html')),
 }, test);
+
+// Inside a learning platform's player; what the runtime held after the
+// first drill and at the end is kept for a person to read.
+const runtimeHeld = {};
+S.runPlatform({
+  async tab() {
+    const tab = await newTab();
+    tab.done = tab.close;
+    return tab;
+  },
+}, test, (when, held) => {
+  runtimeHeld[when] = held;
+  require('fs').writeFileSync(path.join(BUILD, 'scorm-runtime.json'), JSON.stringify(runtimeHeld, null, 2));
+});
+
+check('the SCORM package\'s manifest reads as a platform reads it', (tab) => S.manifest(tab));
 
 check('reduced motion shows blinking characters steadily', async (tab) => {
   await tab.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);

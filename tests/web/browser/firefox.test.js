@@ -6,17 +6,23 @@ const { pathToFileURL } = require('url');
 const { PAGE } = require('../program.js');
 const { puppeteerTab, browserAndServer } = require('../browsers.js');
 const C = require('../checks.js');
+const S = require('../scorm.js');
 
 const firefox = browserAndServer(test, 'firefox');
 
+async function tab() {
+  const page = await firefox.browser.newPage();
+  const t = puppeteerTab(page);
+  t.errors = [];
+  page.on('pageerror', (e) => t.errors.push(e.message));
+  t.done = () => page.close();
+  return t;
+}
+
 C.runCore({
-  async tab() {
-    const page = await firefox.browser.newPage();
-    const tab = puppeteerTab(page);
-    tab.errors = [];
-    page.on('pageerror', (e) => tab.errors.push(e.message));
-    tab.done = () => page.close();
-    return tab;
-  },
+  tab,
   url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : firefox.server.url('verbos.html')),
 }, test);
+
+// Inside a learning platform's player.
+S.runPlatform({ tab }, test);

@@ -12,6 +12,7 @@ const { serve } = require('../server.js');
 const { golden } = require('../golden.js');
 const drill = require('../drill.js');
 const C = require('../checks.js');
+const S = require('../scorm.js');
 
 let webkit;
 let server;
@@ -30,6 +31,9 @@ C.runCore({
   tab: async () => webkit.tab,
   url: (where) => (where === 'file' ? pathToFileURL(PAGE).href : server.url('verbos.html')),
 }, test);
+
+// Inside a learning platform's player, in the same window.
+S.runPlatform({ tab: async () => webkit.tab }, test);
 
 test('the page looks right in WebKit (screenshots for a person to see)', async () => {
   const tab = webkit.tab;

@@ -1,0 +1,322 @@
+// The SCORM package as a learning platform runs it, for every engine: a
+// site with the package's folder and a player page (player.html) that puts
+// a real SCORM 1.2 runtime (scorm-again) on window.API and shows the
+// launch page in a frame. The page's own checks run in the frame, through
+// `inFrame`; what the platform recorded is read from the runtime.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { BUILD, size } = require('./program.js');
+const { serve } = require('./server.js');
+const drill = require('./drill.js');
+const C = require('./checks.js');
+
+const RUNTIME = require.resolve('scorm-again/scorm12/min');
+const SENT = 'Fin del programa. Resultados enviados a la plataforma.';
+const TROUBLE = 'No se ha podido guardar el resultado en la plataforma.';
+const CLICK = 'Haga clic en la pantalla para escribir.';
+const ALONE_ENDING = 'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.';
+
+// The known drill of drill.js as the platform should record it: question,
+// field, what was typed (with the edits done), the stored form, right.
+const ANSWERS = [
+  [1, 'infinitive', 'ring', 'ring', true], [1, 'past', 'Rang', 'rang', false], [1, 'meaning', 'llamar', 'llamar', true],
+  [2, 'infinitive', ' send', 'send', false], [2, 'past', 'sent ', 'sent', false], [2, 'participle', '', 'sent', false],
+  [3, 'infinitive', 'show', 'teach', false], [3, 'past', 'showed', 'taught', false], [3, 'participle', 'shown', 'taught', false],
+  [4, 'infinitive', 'teach', 'teach', true], [4, 'past', 'taught', 'taught', true], [4, 'meaning', 'enseñar', 'enseñar', true],
+  [5, 'past', 'won', 'won', true], [5, 'participle', 'won', 'won', true], [5, 'meaning', 'ganar', 'ganar', true],
+  [6, 'infinitive', 'burn', 'burn', true], [6, 'participle', 'burned', 'burnt', false], [6, 'meaning', 'quemar', 'quemar', true],
+  [7, 'infinitive', 'fell', 'feel', false], [7, 'past', 'felt', 'felt', true],
+  [7, 'meaning', 'sentirsentirsentirsentirsen', 'sentir', false],
+  [8, 'past', 'stole', 'stole', true], [8, 'participle', 'stolen', 'stolen', true], [8, 'meaning', 'robar', 'robar', true],
+  [9, 'infinitive', 'throw', 'throw', true], [9, 'past', 'threw', 'threw', true], [9, 'participle', 'thrown', 'thrown', true],
+  [10, 'past', 'stood', 'stood', true], [10, 'participle', 'stod', 'stood', false], [10, 'meaning', 'levantarse', 'levantarse', true],
+];
+// 19 of 30 right, as the screen's "Fallos = 11" says.
+const SCORE = '63.33';
+
+// A site of two origins over one folder: the player and the package on
+// the first; the second serves the same files as another school's would.
+async function startSite() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'verbos-platform-'));
+  fs.cpSync(path.join(BUILD, 'scorm'), path.join(root, 'scorm'), { recursive: true });
+  fs.mkdirSync(path.join(root, 'player'));
+  fs.copyFileSync(path.join(__dirname, 'player.html'), path.join(root, 'player', 'index.html'));
+  fs.copyFileSync(RUNTIME, path.join(root, 'player', 'scorm12.min.js'));
+  const server = await serve(root);
+  const other = await serve(root);
+  return {
+    player: (query = '') => server.url(`player/${query ? '?' + query : ''}`),
+    foreign: () => other.url('scorm/verbos.html'),
+    close: async () => {
+      await server.close();
+      await other.close();
+      fs.rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+// The same calls as `tab`, with `run` in the launch page inside the frame.
+function inFrame(tab) {
+  return {
+    ...tab,
+    run: (fn, ...args) => tab.run((source, list) => {
+      const w = document.getElementById('lms').contentWindow;
+      return w.Function('args', `return (${source}).apply(null, args);`)(list);
+    }, fn.toString(), args),
+  };
+}
+
+// The player's record of the platform's side.
+const platform = (tab) => tab.run(() => ({
+  calls: player.calls, commits: player.commits, finishes: player.finishes, callsAfterFinish: player.callsAfterFinish,
+  held: player.held ? player.held() : null,
+}));
+
+// Opens the player and waits for the page in its frame; a click on the
+// screen gives the page the keys, as a pupil's first click does.
+async function open(tab, url, { click = true } = {}) {
+  await tab.open(url);
+  const frame = inFrame(tab);
+  for (let i = 0; i < 500; i++) {
+    if (await tab.run(() => !!document.getElementById('lms').contentWindow.Verbos?.page)) break;
+    await C.sleep(20);
+  }
+  await C.settle(frame, 'the page in the frame');
+  if (click) await clickScreen(tab);
+  return frame;
+}
+
+async function clickScreen(tab) {
+  const [x, y] = await tab.run(() => {
+    const r = document.getElementById('lms').getBoundingClientRect();
+    return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+  });
+  await tab.click(x, y);
+}
+
+async function typeDrill(tab, frame, pieces = drill.steps()) {
+  await C.fixClock(frame);
+  await C.typePieces(tab, pieces);
+  await C.settle(frame, 'the drill');
+}
+
+const notice = (frame) => frame.run(() => document.getElementById('notice').textContent);
+
+const interactions = (held) => Object.values(held.interactions).map((i) => [i.id, i.type, i.student_response,
+  i.correct_responses['0'].pattern, i.result, i.weighting]);
+
+function expectedInteractions(level, drillNumber) {
+  return ANSWERS.map(([q, field, typed, stored, right]) => [`n${level}-d${drillNumber}-q${String(q).padStart(2, '0')}-${field}`,
+    'fill-in', typed, stored, right ? 'correct' : 'wrong', '1']);
+}
+
+// ---- The checks -----------------------------------------------------------
+
+async function wholeDrill(tab, site, record) {
+  const frame = await open(tab, site.player());
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  const p = await platform(tab);
+  assert.deepEqual(interactions(p.held), expectedInteractions(2, 1));
+  for (const i of Object.values(p.held.interactions)) assert.match(i.time, /^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$/);
+  assert.deepEqual(p.held.core.score, { raw: SCORE, min: '0', max: '100' });
+  assert.equal(p.held.core.lesson_status, 'completed');
+  assert.deepEqual(Object.values(p.held.objectives).map((o) => [o.id, o.score.raw, o.status]), [['nivel-2', SCORE, 'completed']]);
+  assert.equal(p.commits, 1);
+  assert.equal(p.finishes, 0);
+  assert.equal(await notice(frame), '');
+  if (record) record('after one drill', p.held);
+  // C, and a second drill with every answer left empty: sixty answers, the
+  // better score kept. Then F.
+  await tab.type('c');
+  await C.settle(frame);
+  const empty = Array.from({ length: 30 }, () => ({ key: 'Enter' }));
+  await typeDrill(tab, frame, empty);
+  const second = await platform(tab);
+  const ids = Object.values(second.held.interactions).map((i) => i.id);
+  assert.equal(ids.length, 60);
+  assert.equal(new Set(ids).size, 60);
+  assert.ok(ids.slice(30).every((id) => id.startsWith('n2-d2-')), ids[30]);
+  assert.equal(second.held.core.score.raw, SCORE);
+  assert.equal(second.commits, 2);
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  const end = await platform(tab);
+  assert.equal(end.finishes, 1);
+  assert.match(end.held.core.session_time, /^[0-9]{2,4}:[0-9]{2}:[0-9]{2}(\.[0-9]{1,2})?$/);
+  assert.notEqual(end.held.core.session_time.replace(/[0:.]/g, ''), '', 'some time was spent');
+  assert.equal(await notice(frame), SENT);
+  // One session per launch: a key and a click start nothing again.
+  await tab.type('1');
+  await clickScreen(tab);
+  await C.settle(frame);
+  assert.equal(await frame.run(() => Verbos.page.ended), true);
+  assert.equal(await notice(frame), SENT);
+  const after = await platform(tab);
+  assert.deepEqual([after.finishes, after.callsAfterFinish], [1, 0]);
+  if (record) record('after F', end.held);
+}
+
+async function mastery(tab, site) {
+  for (const [mark, status] of [['80', 'failed'], ['60', 'passed']]) {
+    const frame = await open(tab, site.player(`mastery=${mark}`));
+    await typeDrill(tab, frame);
+    assert.equal((await platform(tab)).held.core.lesson_status, status, `mastery ${mark}`);
+  }
+}
+
+async function navigatedAway(tab, site) {
+  const frame = await open(tab, site.player());
+  const steps = drill.steps();
+  let enters = 0;
+  const half = steps.findIndex((p) => p.key === 'Enter' && ++enters === 15) + 1;
+  await typeDrill(tab, frame, steps.slice(0, half));
+  await tab.run(() => { document.getElementById('lms').src = 'about:blank'; });
+  for (let i = 0; i < 250 && (await platform(tab)).finishes === 0; i++) await C.sleep(20);
+  const p = await platform(tab);
+  assert.equal(p.finishes, 1);
+  assert.equal(Object.keys(p.held.interactions).length, 15);
+  assert.equal(p.held.core.lesson_status, 'incomplete');
+  assert.match(p.held.core.session_time, /^[0-9]{2,4}:[0-9]{2}:[0-9]{2}/);
+}
+
+async function refused(tab, site) {
+  const frame = await open(tab, site.player());
+  const steps = drill.steps();
+  await tab.run(() => { player.refusing = true; });
+  await typeDrill(tab, frame, steps.slice(0, 3));
+  assert.equal(await notice(frame), TROUBLE);
+  await typeDrill(tab, frame, steps.slice(3, -1));
+  assert.equal(await notice(frame), TROUBLE);
+  await tab.run(() => { player.refusing = false; });
+  await typeDrill(tab, frame, steps.slice(-1));
+  // The drill went on as if nothing had happened; the platform's next
+  // answer cleared the line.
+  await C.expectScreen(frame, 'drill-level2.golden');
+  assert.equal(await notice(frame), '');
+  const p = await platform(tab);
+  assert.equal(Object.keys(p.held.interactions).length, 1);
+  assert.equal(p.held.core.score.raw, SCORE);
+}
+
+// No platform: the page alone, ending and starting again as it does.
+// A platform of another origin cannot be reached: the page is alone then
+// too, and asks the player's object nothing.
+async function noPlatform(tab, site) {
+  const frame = await open(tab, site.player('api=none'));
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  assert.equal(await notice(frame), ALONE_ENDING);
+  await tab.type('2');
+  await C.expectScreen(frame, 'menu.golden');
+
+  await tab.open(site.player(`src=${encodeURIComponent(site.foreign())}`));
+  await tab.run(() => new Promise((resolve) => {
+    const f = document.getElementById('lms');
+    if (f.contentDocument === null) resolve();
+    else f.addEventListener('load', resolve, { once: true });
+  }));
+  await clickScreen(tab);
+  await tab.type('1');
+  // Where the engine's driver reaches into a frame of another origin, the
+  // drill is seen to have begun.
+  const foreign = tab.page?.frames().find((f) => f.url() === site.foreign());
+  if (foreign) {
+    for (let i = 0; i < 250 && !(await foreign.evaluate(() => Verbos.page?.settled)); i++) await C.sleep(20);
+    assert.equal(await foreign.evaluate(() => Verbos.page.session.model.cols), 80);
+  }
+  assert.equal(await tab.run(() => player.calls), 0, 'the platform was asked nothing');
+}
+
+async function focus(tab, site) {
+  const frame = await open(tab, site.player(), { click: false });
+  // The platform's page holds the keys, as after its own navigation.
+  await tab.run(() => document.getElementById('platform').focus());
+  await C.settle(frame);
+  assert.equal(await notice(frame), CLICK);
+  await tab.type('1');
+  await C.settle(frame);
+  assert.equal(await frame.run(() => Verbos.page.session.model.cols), 40, 'the key reached the page');
+  await clickScreen(tab);
+  await C.settle(frame);
+  assert.equal(await notice(frame), '');
+  await tab.type('1');
+  await C.settle(frame);
+  assert.equal(await frame.run(() => Verbos.page.session.model.cols), 80);
+}
+
+// A 900x500 frame: the screen as the size rule gives that window.
+async function frameSize(tab, site) {
+  const frame = await open(tab, site.player('width=900&height=500'));
+  const want = size.screenGeometry(900, 500, 1);
+  const s = await C.shown(frame);
+  assert.deepEqual(s.view, [900, 500]);
+  assert.deepEqual(s.picture, [want.scale.width, want.scale.height]);
+  assert.deepEqual(s.rect.map(Math.round), [want.left, want.top, want.scale.width, want.scale.height]);
+}
+
+// The package's manifest read by a browser's XML parser, as a platform
+// reads it: well-formed, SCORM 1.2's namespaces and schema, the default
+// organization's item naming a SCO whose launch page is in the folder, and
+// every file of the folder listed, none unlisted.
+async function manifest(tab) {
+  const folder = path.join(BUILD, 'scorm');
+  const text = fs.readFileSync(path.join(folder, 'imsmanifest.xml'), 'utf8');
+  const read = await tab.run((xml) => {
+    const IMSCP = 'http://www.imsproject.org/xsd/imscp_rootv1p1p2';
+    const ADLCP = 'http://www.adlnet.org/xsd/adlcp_rootv1p2';
+    const doc = new DOMParser().parseFromString(xml, 'application/xml');
+    if (doc.getElementsByTagName('parsererror').length > 0) return { error: doc.documentElement.textContent };
+    const all = (name, within = doc) => [...within.getElementsByTagNameNS(IMSCP, name)];
+    const organizations = all('organizations')[0];
+    const organization = all('organization').find((o) => o.getAttribute('identifier') === organizations.getAttribute('default'));
+    const item = organization && all('item', organization)[0];
+    const resource = item && all('resource').find((r) => r.getAttribute('identifier') === item.getAttribute('identifierref'));
+    const ids = [...doc.querySelectorAll('[identifier]')].map((e) => e.getAttribute('identifier'));
+    return {
+      root: [doc.documentElement.namespaceURI, doc.documentElement.localName],
+      schema: [all('schema')[0]?.textContent, all('schemaversion')[0]?.textContent],
+      title: organization && all('title', organization)[0].textContent,
+      resource: resource && [resource.getAttribute('type'), resource.getAttributeNS(ADLCP, 'scormtype'), resource.getAttribute('href')],
+      files: all('file').map((f) => f.getAttribute('href')),
+      ids: ids.filter((id) => !/^[A-Za-z][A-Za-z0-9._-]*$/.test(id)),
+    };
+  }, text);
+  assert.equal(read.error, undefined, 'well-formed');
+  assert.deepEqual(read.root, ['http://www.imsproject.org/xsd/imscp_rootv1p1p2', 'manifest']);
+  assert.deepEqual(read.schema, ['ADL SCORM', '1.2']);
+  assert.equal(read.title, 'Verbos irregulares ingleses');
+  assert.deepEqual(read.resource, ['webcontent', 'sco', 'verbos.html']);
+  assert.ok(fs.existsSync(path.join(folder, read.resource[2])), 'the launch page is there');
+  assert.deepEqual(read.files.sort(), fs.readdirSync(folder).filter((f) => f !== 'imsmanifest.xml').sort());
+  assert.deepEqual(read.ids, [], 'identifiers are XML IDs');
+  assert.equal(fs.readFileSync(path.join(folder, 'verbos.html'), 'utf8'), fs.readFileSync(path.join(BUILD, 'verbos.html'), 'utf8'));
+}
+
+const CHECKS = { wholeDrill, mastery, navigatedAway, refused, noPlatform, focus, frameSize };
+
+// Registers every check with node's test runner, in a site started for
+// them; `engine.tab()` as checks.js's runCore has it.
+function runPlatform(engine, test, record) {
+  let site;
+  test.before(async () => { site = await startSite(); });
+  test.after(async () => { await site?.close(); });
+  for (const [name, body] of Object.entries(CHECKS)) {
+    test(`in a platform: ${name}`, async () => {
+      const tab = await engine.tab();
+      try {
+        await body(tab, site, record);
+        assert.deepEqual(tab.errors || [], [], 'errors in the page');
+      } finally {
+        await tab.done?.();
+      }
+    });
+  }
+}
+
+module.exports = { runPlatform, manifest, startSite, inFrame, CHECKS, ANSWERS };
