@@ -211,17 +211,17 @@ void WindowsHost::draw(Screen& s) {
   const Window w{info.srWindow.Left, info.srWindow.Top,
                  info.srWindow.Right - info.srWindow.Left + 1,
                  info.srWindow.Bottom - info.srWindow.Top + 1};
-  shown_ = blink_shown(now_ms());
+  blink_shown_ = blink_shown(now_ms());
   int cursor_col = s.x - 1, cursor_row = s.y - 1;
   // The whole window after a change of size, place or mode, since cells
   // beyond the screen must then be blanked; the notice is the whole window.
   if (full_ || w != window_ || s.cols != cols_ || !window_fits(s, w.cols, w.rows)) {
-    layout_window(s, w.cols, w.rows, normal, shown_, layout_);
+    layout_window(s, w.cols, w.rows, normal, blink_shown_, layout_);
     write_cells(layout_.cells, w.cols, CellBox{0, 0, w.cols - 1, w.rows - 1}, w.left, w.top);
     cursor_col = layout_.cursor_col;
     cursor_row = layout_.cursor_row;
   } else {
-    model_cells(s, shown_, cells_);
+    model_cells(s, blink_shown_, cells_);
     write_cells(cells_, s.cols, CellBox{0, 0, s.cols - 1, Screen::kRows - 1}, w.left, w.top);
   }
   full_ = false;
@@ -237,8 +237,8 @@ void WindowsHost::draw(Screen& s) {
 
 void WindowsHost::redraw_blinking(const Screen& s) {
   Locked locked;
-  shown_ = blink_shown(now_ms());
-  model_cells(s, shown_, cells_);
+  blink_shown_ = blink_shown(now_ms());
+  model_cells(s, blink_shown_, cells_);
   write_cells(cells_, s.cols, blinking_box(s), window_.left, window_.top);
 }
 
@@ -248,7 +248,7 @@ void WindowsHost::wait_input(const Screen& s) {
     // Blinking is the only timed work, and only while a blinking cell shows.
     if (window_fits(s, window_.cols, window_.rows) && !blinking_box(s).empty()) {
       const int64_t now = now_ms();
-      if (blink_shown(now) != shown_) {
+      if (blink_shown(now) != blink_shown_) {
         redraw_blinking(s);
         continue;
       }

@@ -38,10 +38,10 @@ class WindowsHost : public Host {
   void read_input();
 
   std::deque<uint8_t> codes_;
-  bool full_ = true;   // the whole window must be written again
-  Window window_;      // where the last frame went
-  int cols_ = 0;       // width of the screen last written
-  bool shown_ = true;  // blink phase of the last frame
+  bool full_ = true;         // the whole window must be written again
+  Window window_;            // where the last frame went
+  int cols_ = 0;             // width of the screen last written
+  bool blink_shown_ = true;  // the blinking cells showed in the last frame
   std::vector<WinCell> cells_;
   WinWindow layout_;
 };
