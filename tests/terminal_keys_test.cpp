@@ -12,17 +12,20 @@ namespace {
 
 using namespace std::string_literals;
 using testkit::alt;
-using testkit::Codes;
 using testkit::ext;
 using testkit::Held;
+using testkit::Keys;
 using testkit::keys;
 using enum pc::NamedKey;
+
+// Ctrl+@, which a terminal sends as a NUL byte.
+const Keys kCtrlAt = {pc::Key::extended_key(pc::code::kCtrlAt)};
 
 // What the terminal sends and what the program must read. `waits` marks
 // input whose end is only settled by the Escape time-out.
 struct Case {
   std::string bytes;
-  Codes codes;
+  Keys keys;
   bool waits = false;
 };
 
@@ -31,7 +34,7 @@ struct Case {
 const Case kNamedKeys[] = {
     // Keys the PC reads differently from the byte.
     {"\x7f", {8}},
-    {"\x00"s, {0, 3}},
+    {"\x00"s, kCtrlAt},
 
     // Escape, alone or followed by something that is not Alt+key.
     {"\x1b", {27}, true},
@@ -41,7 +44,7 @@ const Case kNamedKeys[] = {
     {"\x1b ", {27, ' '}},
     {"\x1b\r", {27, 13}},
     {"\x1b\x7f", {27, 8}},
-    {"\x1b\x00"s, {27, 0, 3}},
+    {"\x1b\x00"s, keys({{27}, kCtrlAt})},
     {"\x1b\xc3\xb1", {27, 0xA4}},
     {"\x1b\x1b,", {27, 27, ','}},
     {"\x1b\x1bx", keys({{27}, alt('x')})},
@@ -287,37 +290,27 @@ std::string Show(const std::string& bytes) {
   return s;
 }
 
-// An extended key never has its 0 in one batch and its second code in the
-// next: the reader would take the 0 as a key of its own.
-bool WholeKeys(const Codes& codes) {
-  for (size_t i = 0; i < codes.size(); ++i)
-    if (codes[i] == 0 && ++i == codes.size()) return false;
-  return true;
-}
-
 // Feeds `pieces` 10 ms apart, well inside the time-out, and checks the whole
 // result, and that the time-out settles exactly what was meant to wait.
 void FeedAndCheck(const Case& c, const std::vector<std::string>& pieces) {
   pc::KeyDecoder d;
-  Codes all;
+  Keys all;
   int64_t t = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     t = 1000 + 10 * static_cast<int64_t>(i);
-    Codes got;
+    Keys got;
     d.feed(pieces[i].data(), pieces[i].size(), t, got);
-    EXPECT_TRUE(WholeKeys(got));
     all.insert(all.end(), got.begin(), got.end());
   }
   if (c.waits) {
     EXPECT_EQ(d.deadline(), t + pc::KeyDecoder::kEscapeTimeoutMs);
-    Codes got;
+    Keys got;
     d.tick(t + pc::KeyDecoder::kEscapeTimeoutMs - 1, got);
-    EXPECT_EQ(got, Codes{});
+    EXPECT_EQ(got, Keys{});
     d.tick(t + pc::KeyDecoder::kEscapeTimeoutMs, got);
-    EXPECT_TRUE(WholeKeys(got));
     all.insert(all.end(), got.begin(), got.end());
   }
-  EXPECT_EQ(all, c.codes);
+  EXPECT_EQ(all, c.keys);
   EXPECT_EQ(d.deadline(), -1);
 }
 
@@ -350,14 +343,14 @@ TEST(KeyDecoderTable, EverySplitInTwo) {
 // next one.
 TEST(KeyDecoderTable, AllKeysInOneStream) {
   std::string bytes;
-  Codes expected;
+  Keys expected;
   for (const Case& c : AllCases()) {
     if (c.waits) continue;
     bytes += c.bytes;
-    expected.insert(expected.end(), c.codes.begin(), c.codes.end());
+    expected.insert(expected.end(), c.keys.begin(), c.keys.end());
   }
   pc::KeyDecoder d;
-  Codes got;
+  Keys got;
   d.feed(bytes.data(), bytes.size(), 0, got);
   EXPECT_EQ(got, expected);
   EXPECT_EQ(d.deadline(), -1);
@@ -365,13 +358,13 @@ TEST(KeyDecoderTable, AllKeysInOneStream) {
 
 class KeyDecoderTimeout : public ::testing::Test {
  protected:
-  Codes Feed(const std::string& bytes, int64_t now) {
-    Codes got;
+  Keys Feed(const std::string& bytes, int64_t now) {
+    Keys got;
     d_.feed(bytes.data(), bytes.size(), now, got);
     return got;
   }
-  Codes Tick(int64_t now) {
-    Codes got;
+  Keys Tick(int64_t now) {
+    Keys got;
     d_.tick(now, got);
     return got;
   }
@@ -379,18 +372,18 @@ class KeyDecoderTimeout : public ::testing::Test {
 };
 
 TEST_F(KeyDecoderTimeout, EscapeIsSettledAtFiftyMsNotBefore) {
-  EXPECT_EQ(Feed("\x1b", 1000), Codes{});
+  EXPECT_EQ(Feed("\x1b", 1000), Keys{});
   EXPECT_EQ(d_.deadline(), 1050);
-  EXPECT_EQ(Tick(1049), Codes{});
+  EXPECT_EQ(Tick(1049), Keys{});
   EXPECT_EQ(d_.deadline(), 1050);
-  EXPECT_EQ(Tick(1050), Codes{27});
+  EXPECT_EQ(Tick(1050), Keys{27});
   EXPECT_EQ(d_.deadline(), -1);
-  EXPECT_EQ(Tick(2000), Codes{});
+  EXPECT_EQ(Tick(2000), Keys{});
 }
 
 TEST_F(KeyDecoderTimeout, NothingHeldMeansNoDeadline) {
   EXPECT_EQ(d_.deadline(), -1);
-  EXPECT_EQ(Feed("a", 0), Codes{'a'});
+  EXPECT_EQ(Feed("a", 0), Keys{'a'});
   EXPECT_EQ(d_.deadline(), -1);
   EXPECT_EQ(Feed("\x1b[A", 10), ext(kUp));
   EXPECT_EQ(d_.deadline(), -1);
@@ -401,20 +394,20 @@ TEST_F(KeyDecoderTimeout, DeadlineCountsFromTheLastByte) {
   Feed("[", 40);
   Feed("1;5", 80);
   EXPECT_EQ(d_.deadline(), 130);
-  EXPECT_EQ(Tick(100), Codes{});
+  EXPECT_EQ(Tick(100), Keys{});
   EXPECT_EQ(Feed("A", 120), ext(kUp, Held::kCtrl));
 }
 
 TEST_F(KeyDecoderTimeout, EmptyFeedDoesNotPostponeEscape) {
   Feed("\x1b", 0);
   Feed("", 40);
-  EXPECT_EQ(Tick(50), Codes{27});
+  EXPECT_EQ(Tick(50), Keys{27});
 }
 
 // The host may read the next byte without calling tick() in between.
 TEST_F(KeyDecoderTimeout, LetterArrivingLateAfterEscapeIsNotAlt) {
   Feed("\x1b", 0);
-  EXPECT_EQ(Feed("x", 50), (Codes{27, 'x'}));
+  EXPECT_EQ(Feed("x", 50), (Keys{27, 'x'}));
 }
 
 TEST_F(KeyDecoderTimeout, LetterArrivingInTimeAfterEscapeIsAlt) {
@@ -424,31 +417,31 @@ TEST_F(KeyDecoderTimeout, LetterArrivingInTimeAfterEscapeIsAlt) {
 
 TEST_F(KeyDecoderTimeout, BracketTypedLateAfterEscapeIsNoSequence) {
   Feed("\x1b", 0);
-  EXPECT_EQ(Feed("[A", 60), (Codes{27, '[', 'A'}));
+  EXPECT_EQ(Feed("[A", 60), (Keys{27, '[', 'A'}));
 }
 
 TEST_F(KeyDecoderTimeout, CutOffSequenceDoesNotSwallowNextKey) {
   Feed("\x1b[1;5", 0);
-  EXPECT_EQ(Tick(50), Codes{});
-  EXPECT_EQ(Feed("A", 60), Codes{'A'});
+  EXPECT_EQ(Tick(50), Keys{});
+  EXPECT_EQ(Feed("A", 60), Keys{'A'});
 }
 
 TEST_F(KeyDecoderTimeout, UnterminatedOscDoesNotEatKeys) {
   Feed("\x1b]0;ti", 0);
-  EXPECT_EQ(Feed("x", 60), Codes{'x'});
+  EXPECT_EQ(Feed("x", 60), Keys{'x'});
 }
 
 TEST_F(KeyDecoderTimeout, UnfinishedMouseReportDoesNotEatKeys) {
   Feed("\x1b[M ", 0);
-  EXPECT_EQ(Feed("xy", 60), (Codes{'x', 'y'}));
+  EXPECT_EQ(Feed("xy", 60), (Keys{'x', 'y'}));
 }
 
 TEST_F(KeyDecoderTimeout, Utf8CutByTimeoutLeavesNoStrayByte) {
   Feed("\xc3", 0);
-  EXPECT_EQ(Tick(50), Codes{});
-  EXPECT_EQ(Feed("\xb1", 60), Codes{});
-  EXPECT_EQ(Feed("\xc3", 70), Codes{});
-  EXPECT_EQ(Feed("\xb1", 80), Codes{0xA4});  // split, but inside the time-out
+  EXPECT_EQ(Tick(50), Keys{});
+  EXPECT_EQ(Feed("\xb1", 60), Keys{});
+  EXPECT_EQ(Feed("\xc3", 70), Keys{});
+  EXPECT_EQ(Feed("\xb1", 80), Keys{0xA4});  // split, but inside the time-out
 }
 
 }  // namespace

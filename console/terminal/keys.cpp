@@ -7,37 +7,38 @@ namespace pc {
 namespace {
 
 // Modifier bits as xterm counts them: its parameter is 1 plus these.
-constexpr int kShift = 1;
-constexpr int kAlt = 2;
-constexpr int kCtrl = 4;
-constexpr int kMeta = 8;
+constexpr int kModShift = 1;
+constexpr int kModAlt = 2;
+constexpr int kModCtrl = 4;
+constexpr int kModMeta = 8;
 
 // What a form stands for: an extended key, whose second code its modifiers
 // pick, or a plain key that gives its one code whatever the modifiers.
-struct Key {
+struct FormKey {
   bool extended;
   NamedKey named;
   uint8_t byte;
 };
 
-constexpr Key Char(char c) {
-  return {false, NamedKey::kF1, static_cast<uint8_t>(c)};
+constexpr FormKey Char(uint8_t c) {
+  return {false, NamedKey::kF1, c};
 }
 
-constexpr Key Ext(NamedKey k) {
+constexpr FormKey Ext(NamedKey k) {
   return {true, k, 0};
 }
 
 // Short names for the table below.
-constexpr Key kF1 = Ext(NamedKey::kF1), kF2 = Ext(NamedKey::kF2), kF3 = Ext(NamedKey::kF3),
-              kF4 = Ext(NamedKey::kF4), kF5 = Ext(NamedKey::kF5), kF6 = Ext(NamedKey::kF6),
-              kF7 = Ext(NamedKey::kF7), kF8 = Ext(NamedKey::kF8), kF9 = Ext(NamedKey::kF9),
-              kF10 = Ext(NamedKey::kF10), kF11 = Ext(NamedKey::kF11), kF12 = Ext(NamedKey::kF12),
-              kUp = Ext(NamedKey::kUp), kDown = Ext(NamedKey::kDown), kLeft = Ext(NamedKey::kLeft),
-              kRight = Ext(NamedKey::kRight), kHome = Ext(NamedKey::kHome),
-              kEnd = Ext(NamedKey::kEnd), kPgUp = Ext(NamedKey::kPgUp),
-              kPgDn = Ext(NamedKey::kPgDn), kInsert = Ext(NamedKey::kInsert),
-              kDelete = Ext(NamedKey::kDelete), kShiftTab = Ext(NamedKey::kShiftTab);
+constexpr FormKey kF1 = Ext(NamedKey::kF1), kF2 = Ext(NamedKey::kF2), kF3 = Ext(NamedKey::kF3),
+                  kF4 = Ext(NamedKey::kF4), kF5 = Ext(NamedKey::kF5), kF6 = Ext(NamedKey::kF6),
+                  kF7 = Ext(NamedKey::kF7), kF8 = Ext(NamedKey::kF8), kF9 = Ext(NamedKey::kF9),
+                  kF10 = Ext(NamedKey::kF10), kF11 = Ext(NamedKey::kF11),
+                  kF12 = Ext(NamedKey::kF12), kUp = Ext(NamedKey::kUp),
+                  kDown = Ext(NamedKey::kDown), kLeft = Ext(NamedKey::kLeft),
+                  kRight = Ext(NamedKey::kRight), kHome = Ext(NamedKey::kHome),
+                  kEnd = Ext(NamedKey::kEnd), kPgUp = Ext(NamedKey::kPgUp),
+                  kPgDn = Ext(NamedKey::kPgDn), kInsert = Ext(NamedKey::kInsert),
+                  kDelete = Ext(NamedKey::kDelete), kShiftTab = Ext(NamedKey::kShiftTab);
 
 enum Intro { kCsi, kSs3, kLinux };
 
@@ -50,7 +51,7 @@ struct Form {
   int number;
   char final;
   int mods;
-  Key key;
+  FormKey key;
 };
 
 constexpr Form kForms[] = {
@@ -68,10 +69,10 @@ constexpr Form kForms[] = {
     {kCsi, 0, 'S', 0, kF4},
     {kCsi, 0, 'Z', 0, kShiftTab},
     // rxvt's Shift+arrows; the PC gives Shift+arrow the plain code anyway.
-    {kCsi, 0, 'a', kShift, kUp},
-    {kCsi, 0, 'b', kShift, kDown},
-    {kCsi, 0, 'c', kShift, kRight},
-    {kCsi, 0, 'd', kShift, kLeft},
+    {kCsi, 0, 'a', kModShift, kUp},
+    {kCsi, 0, 'b', kModShift, kDown},
+    {kCsi, 0, 'c', kModShift, kRight},
+    {kCsi, 0, 'd', kModShift, kLeft},
     // ESC [ n ~, the VT220 numbering. Home and End are 1 and 4 on VT220 and
     // the Linux console, 7 and 8 on rxvt; 16 and 22 were gaps on the VT220
     // keyboard and stayed gaps.
@@ -108,10 +109,10 @@ constexpr Form kForms[] = {
     {kSs3, 0, 'R', 0, kF3},
     {kSs3, 0, 'S', 0, kF4},
     // rxvt's Ctrl+arrows.
-    {kSs3, 0, 'a', kCtrl, kUp},
-    {kSs3, 0, 'b', kCtrl, kDown},
-    {kSs3, 0, 'c', kCtrl, kRight},
-    {kSs3, 0, 'd', kCtrl, kLeft},
+    {kSs3, 0, 'a', kModCtrl, kUp},
+    {kSs3, 0, 'b', kModCtrl, kDown},
+    {kSs3, 0, 'c', kModCtrl, kRight},
+    {kSs3, 0, 'd', kModCtrl, kLeft},
     // The numeric keypad in application mode: the PC sees what is printed
     // on the keys.
     {kSs3, 0, 'p', 0, Char('0')},
@@ -124,7 +125,7 @@ constexpr Form kForms[] = {
     {kSs3, 0, 'w', 0, Char('7')},
     {kSs3, 0, 'x', 0, Char('8')},
     {kSs3, 0, 'y', 0, Char('9')},
-    {kSs3, 0, 'M', 0, Char('\r')},
+    {kSs3, 0, 'M', 0, Char(code::kEnter)},
     {kSs3, 0, 'k', 0, Char('+')},
     {kSs3, 0, 'm', 0, Char('-')},
     {kSs3, 0, 'j', 0, Char('*')},
@@ -144,7 +145,7 @@ constexpr Form kForms[] = {
 constexpr struct {
   char final;
   int mods;
-} kRxvtFinals[] = {{'^', kCtrl}, {'$', kShift}, {'@', kCtrl | kShift}};
+} kRxvtFinals[] = {{'^', kModCtrl}, {'$', kModShift}, {'@', kModCtrl | kModShift}};
 
 constexpr uint8_t kEsc = 0x1B;
 
@@ -161,16 +162,16 @@ const Form* find_form(Intro intro, int number, uint8_t final_byte) {
   return nullptr;
 }
 
-void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
+void emit(const Form* form, int mods, std::vector<Key>& keys) {
   if (!form) return;
-  const Key& k = form->key;
+  const FormKey& k = form->key;
   mods |= form->mods;
   if (!k.extended) {
-    codes.push_back(k.byte);
+    keys.push_back(k.byte);
     return;
   }
-  codes.push_back(0);
-  codes.push_back(extended_code(k.named, mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
+  keys.push_back(
+      extended_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
@@ -179,9 +180,8 @@ int modifier_bits(int param) {
   return param > 1 ? (param - 1) & 15 : 0;
 }
 
-void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
-  codes.push_back(0);
-  codes.push_back(static_cast<uint8_t>(alt_scan_code(b)));
+void emit_alt(uint8_t b, std::vector<Key>& keys) {
+  keys.push_back(Key::extended_key(static_cast<uint8_t>(alt_scan_code(b))));
 }
 
 // Splits "n;m" into numbers; an empty one is -1. False for anything else: a
@@ -221,25 +221,25 @@ bool all_digits(const std::string& s) {
 
 }  // namespace
 
-void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<uint8_t>& codes) {
+void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<Key>& keys) {
   // The host may hand over bytes late without a tick() between: what was held
   // before a long enough pause is settled on its own first.
-  tick(now_ms, codes);
+  tick(now_ms, keys);
   const auto* p = static_cast<const uint8_t*>(bytes);
   for (size_t i = 0; i < n; ++i)
-    while (step(p[i], codes) == Step::kAgain) {
+    while (step(p[i], keys) == Step::kAgain) {
     }
   if (n > 0) last_ms_ = now_ms;
 }
 
-void KeyDecoder::tick(int64_t now_ms, std::vector<uint8_t>& codes) {
+void KeyDecoder::tick(int64_t now_ms, std::vector<Key>& keys) {
   if (state_ == State::kGround || now_ms - last_ms_ < kEscapeTimeoutMs) return;
   switch (state_) {
-    case State::kAltEscape: codes.push_back(kEsc); [[fallthrough]];
-    case State::kEscape: codes.push_back(kEsc); break;
+    case State::kAltEscape: keys.push_back(code::kEscape); [[fallthrough]];
+    case State::kEscape: keys.push_back(code::kEscape); break;
     case State::kSs3:
       // Nothing followed ESC O, so it was Alt+O.
-      if (held_.empty() && !overflow_) alt_o(codes);
+      if (held_.empty() && !overflow_) alt_o(keys);
       break;
     default: break;
   }
@@ -260,16 +260,16 @@ void KeyDecoder::reset() {
   need_ = 0;
 }
 
-KeyDecoder::Step KeyDecoder::step(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::step(uint8_t b, std::vector<Key>& keys) {
   switch (state_) {
-    case State::kGround: return ground(b, codes);
-    case State::kUtf8: return utf8(b, codes);
-    case State::kEscape: return escape(b, codes);
-    case State::kAltEscape: return alt_escape(b, codes);
-    case State::kCsi: return csi(b, codes);
-    case State::kLinuxFKey: return linux_fkey(b, codes);
+    case State::kGround: return ground(b, keys);
+    case State::kUtf8: return utf8(b, keys);
+    case State::kEscape: return escape(b, keys);
+    case State::kAltEscape: return alt_escape(b, keys);
+    case State::kCsi: return csi(b, keys);
+    case State::kLinuxFKey: return linux_fkey(b, keys);
     case State::kMouse: return mouse();
-    case State::kSs3: return ss3(b, codes);
+    case State::kSs3: return ss3(b, keys);
     case State::kOsc: return osc(b);
     case State::kOscEscape: return osc_escape(b);
   }
@@ -283,18 +283,17 @@ void KeyDecoder::hold(uint8_t b) {
     overflow_ = true;
 }
 
-KeyDecoder::Step KeyDecoder::ground(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::ground(uint8_t b, std::vector<Key>& keys) {
   if (b == kEsc) {
     state_ = State::kEscape;
   } else if (b == 0) {
     // Ctrl+Space as the PC reports Ctrl+@; a bare 0 would take the next
     // key for its second code.
-    codes.push_back(0);
-    codes.push_back(3);
+    keys.push_back(Key::extended_key(code::kCtrlAt));
   } else if (b == 0x7F) {
-    codes.push_back(8);  // Backspace
+    keys.push_back(code::kBackspace);
   } else if (b < 0x80) {
-    codes.push_back(b);
+    keys.push_back(b);
   } else if (b >= 0xC2 && b <= 0xF4) {
     state_ = State::kUtf8;
     need_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
@@ -304,20 +303,20 @@ KeyDecoder::Step KeyDecoder::ground(uint8_t b, std::vector<uint8_t>& codes) {
   return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::utf8(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::utf8(uint8_t b, std::vector<Key>& keys) {
   if ((b & 0xC0) != 0x80) {
     reset();
     return Step::kAgain;
   }
   held_ += static_cast<char>(b);
   if (held_.size() == need_) {
-    finish_utf8(codes);
+    finish_utf8(keys);
     reset();
   }
   return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::escape(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::escape(uint8_t b, std::vector<Key>& keys) {
   if (b == '[') {
     state_ = State::kCsi;
   } else if (b == 'O') {
@@ -327,17 +326,17 @@ KeyDecoder::Step KeyDecoder::escape(uint8_t b, std::vector<uint8_t>& codes) {
   } else if (b == kEsc) {
     state_ = State::kAltEscape;
   } else if (alt_scan_code(b) >= 0) {
-    emit_alt(b, codes);
+    emit_alt(b, keys);
     reset();
   } else {
-    codes.push_back(kEsc);
+    keys.push_back(code::kEscape);
     reset();
     return Step::kAgain;
   }
   return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::alt_escape(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::alt_escape(uint8_t b, std::vector<Key>& keys) {
   if (b == '[' || b == 'O') {
     alt_ = true;
     state_ = b == '[' ? State::kCsi : State::kSs3;
@@ -345,12 +344,12 @@ KeyDecoder::Step KeyDecoder::alt_escape(uint8_t b, std::vector<uint8_t>& codes) 
   }
   // Not an Alt-prefixed sequence: the first Escape was the Escape key, and
   // the second starts afresh.
-  codes.push_back(kEsc);
+  keys.push_back(code::kEscape);
   state_ = State::kEscape;
   return Step::kAgain;
 }
 
-KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<Key>& keys) {
   if (foreign(b)) {
     reset();
     return Step::kAgain;
@@ -363,7 +362,7 @@ KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<uint8_t>& codes) {
   } else if (b >= 0x40 || (b == '$' && all_digits(held_))) {
     // '$' is an intermediate byte by the book, but rxvt ends Shift+key
     // with it; a report such as ESC [ 2 ; 1 $ y still reads through.
-    finish_csi(b, codes);
+    finish_csi(b, keys);
     reset();
   } else {
     hold(b);
@@ -371,12 +370,12 @@ KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<uint8_t>& codes) {
   return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::linux_fkey(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::linux_fkey(uint8_t b, std::vector<Key>& keys) {
   if (foreign(b)) {
     reset();
     return Step::kAgain;
   }
-  emit(find_form(kLinux, 0, b), alt_ ? kAlt : 0, codes);
+  emit(find_form(kLinux, 0, b), alt_ ? kModAlt : 0, keys);
   reset();
   return Step::kTaken;
 }
@@ -387,18 +386,18 @@ KeyDecoder::Step KeyDecoder::mouse() {
   return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::ss3(uint8_t b, std::vector<uint8_t>& codes) {
+KeyDecoder::Step KeyDecoder::ss3(uint8_t b, std::vector<Key>& keys) {
   if (b >= '0' && b <= '9') {
     hold(b);
     return Step::kTaken;
   }
   if (!foreign(b) && b >= 0x40) {
-    finish_ss3(b, codes);
+    finish_ss3(b, keys);
     reset();
     return Step::kTaken;
   }
   // ESC O and then no sequence: it was Alt+O.
-  if (held_.empty() && !overflow_) alt_o(codes);
+  if (held_.empty() && !overflow_) alt_o(keys);
   reset();
   return Step::kAgain;
 }
@@ -419,12 +418,12 @@ KeyDecoder::Step KeyDecoder::osc_escape(uint8_t b) {
   return Step::kAgain;
 }
 
-void KeyDecoder::alt_o(std::vector<uint8_t>& codes) const {
-  if (alt_) codes.push_back(kEsc);
-  emit_alt('O', codes);
+void KeyDecoder::alt_o(std::vector<Key>& keys) const {
+  if (alt_) keys.push_back(code::kEscape);
+  emit_alt('O', keys);
 }
 
-void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
+void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<Key>& keys) {
   if (overflow_) return;
   int forced = 0;
   bool rxvt = false;
@@ -447,20 +446,20 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
     if (number != -1 && number != 1) return;
     number = 0;
   }
-  int mods = forced | modifier_bits(params[1]) | (alt_ ? kAlt : 0);
-  emit(find_form(kCsi, number, final_byte), mods, codes);
+  int mods = forced | modifier_bits(params[1]) | (alt_ ? kModAlt : 0);
+  emit(find_form(kCsi, number, final_byte), mods, keys);
 }
 
-void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes) {
+void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<Key>& keys) {
   if (overflow_) return;
   int params[2];
   int count;
   parse_params(held_, params, count);  // digits only, so always one number
   if (params[0] >= kBadNumber) return;
-  emit(find_form(kSs3, 0, final_byte), modifier_bits(params[0]) | (alt_ ? kAlt : 0), codes);
+  emit(find_form(kSs3, 0, final_byte), modifier_bits(params[0]) | (alt_ ? kModAlt : 0), keys);
 }
 
-void KeyDecoder::finish_utf8(std::vector<uint8_t>& codes) {
+void KeyDecoder::finish_utf8(std::vector<Key>& keys) {
   static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
   static constexpr uint8_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
   char32_t ch = static_cast<uint8_t>(held_[0]) & kLeadMask[need_];
@@ -469,7 +468,7 @@ void KeyDecoder::finish_utf8(std::vector<uint8_t>& codes) {
   // Overlong forms and surrogates are not characters.
   if (ch < kMin[need_] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
   const int b = typed_byte(ch);
-  if (b >= 0) codes.push_back(static_cast<uint8_t>(b));
+  if (b >= 0) keys.push_back(static_cast<uint8_t>(b));
 }
 
 }  // namespace pc

@@ -18,14 +18,14 @@ class KeyDecoder {
   // further byte; before that it may still be the start of a sequence.
   static constexpr int64_t kEscapeTimeoutMs = 50;
 
-  // Takes bytes that arrived at `now_ms` and appends to `codes` the PC key
-  // codes of every key they complete (an extended key as 0, second code).
-  void feed(const void* bytes, size_t n, int64_t now_ms, std::vector<uint8_t>& codes);
+  // Takes bytes that arrived at `now_ms` and appends to `keys` every key
+  // they complete.
+  void feed(const void* bytes, size_t n, int64_t now_ms, std::vector<Key>& keys);
 
   // Settles what is held once its time-out has passed at `now_ms`: a lone
-  // Escape becomes 27, an Escape and a letter Alt+letter, a cut-off sequence
+  // Escape becomes the Escape key, an Escape and a letter Alt+letter, a cut-off sequence
   // nothing. Does nothing before the time-out.
-  void tick(int64_t now_ms, std::vector<uint8_t>& codes);
+  void tick(int64_t now_ms, std::vector<Key>& keys);
 
   // When tick() will settle the bytes held, or -1 when nothing is held.
   int64_t deadline() const;
@@ -50,24 +50,24 @@ class KeyDecoder {
   enum class Step { kTaken, kAgain };
 
   // Takes one byte in the current state: one function for each.
-  Step step(uint8_t byte, std::vector<uint8_t>& codes);
-  Step ground(uint8_t byte, std::vector<uint8_t>& codes);
-  Step utf8(uint8_t byte, std::vector<uint8_t>& codes);
-  Step escape(uint8_t byte, std::vector<uint8_t>& codes);
-  Step alt_escape(uint8_t byte, std::vector<uint8_t>& codes);
-  Step csi(uint8_t byte, std::vector<uint8_t>& codes);
-  Step linux_fkey(uint8_t byte, std::vector<uint8_t>& codes);
+  Step step(uint8_t byte, std::vector<Key>& keys);
+  Step ground(uint8_t byte, std::vector<Key>& keys);
+  Step utf8(uint8_t byte, std::vector<Key>& keys);
+  Step escape(uint8_t byte, std::vector<Key>& keys);
+  Step alt_escape(uint8_t byte, std::vector<Key>& keys);
+  Step csi(uint8_t byte, std::vector<Key>& keys);
+  Step linux_fkey(uint8_t byte, std::vector<Key>& keys);
   Step mouse();
-  Step ss3(uint8_t byte, std::vector<uint8_t>& codes);
+  Step ss3(uint8_t byte, std::vector<Key>& keys);
   Step osc(uint8_t byte);
   Step osc_escape(uint8_t byte);
 
   void hold(uint8_t byte);
   // ESC O with nothing after it: Alt+O, itself after an Escape key if alt_.
-  void alt_o(std::vector<uint8_t>& codes) const;
-  void finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes);
-  void finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes);
-  void finish_utf8(std::vector<uint8_t>& codes);
+  void alt_o(std::vector<Key>& keys) const;
+  void finish_csi(uint8_t final_byte, std::vector<Key>& keys);
+  void finish_ss3(uint8_t final_byte, std::vector<Key>& keys);
+  void finish_utf8(std::vector<Key>& keys);
   void reset();
 
   State state_ = State::kGround;

@@ -184,7 +184,7 @@ WindowsHost::~WindowsHost() {
 
 void WindowsHost::read_input() {
   INPUT_RECORD records[64];
-  std::vector<uint8_t> codes;
+  std::vector<Key> keys;
   for (;;) {
     DWORD waiting = 0, got = 0;
     if (!GetNumberOfConsoleInputEvents(in, &waiting)) end(1);
@@ -193,15 +193,15 @@ void WindowsHost::read_input() {
     for (DWORD i = 0; i < got; ++i) {
       if (records[i].EventType == KEY_EVENT) {
         const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
-        win_key_codes({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode,
-                       static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
-                      codes);
+        win_keys({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode,
+                  static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
+                 keys);
       } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
         full_ = true;
       }
     }
   }
-  codes_.insert(codes_.end(), codes.begin(), codes.end());
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 void WindowsHost::draw(Screen& s) {
@@ -258,21 +258,21 @@ void WindowsHost::wait_input(const Screen& s) {
     if (result == WAIT_TIMEOUT) continue;
     if (result != WAIT_OBJECT_0) end(1);
     read_input();
-    if (!codes_.empty() || full_) return;
+    if (!keys_.empty() || full_) return;
   }
 }
 
-uint8_t WindowsHost::wait_key(Screen& s) {
+Key WindowsHost::wait_key(Screen& s) {
   // Keys already typed are handed over before anything is drawn, so
   // type-ahead costs no output.
-  if (codes_.empty()) read_input();
-  while (codes_.empty()) {
+  if (keys_.empty()) read_input();
+  while (keys_.empty()) {
     draw(s);
     wait_input(s);
   }
-  const uint8_t code = codes_.front();
-  codes_.pop_front();
-  return code;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
 }
 
 void WindowsHost::quit(int status) {
