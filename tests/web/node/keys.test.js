@@ -114,6 +114,19 @@ test('the named keys are those of the program, in its order', () => {
   assert.equal(keys.NAMED_KEYS.length + 1, program._verbos_named_keys());
 });
 
+test('the page encodes key events as the program reads them', () => {
+  assert.deepEqual(
+    [keys.TEXT, keys.NAMED, keys.CONTROL, keys.ALT, keys.SHIFT, keys.CTRL, keys.ALT_HELD],
+    [program._verbos_web_text(), program._verbos_web_named(), program._verbos_web_control(),
+      program._verbos_web_alt(), program._verbos_web_shift(), program._verbos_web_ctrl(),
+      program._verbos_web_alt_held()]);
+  for (const [name, code] of [['Enter', program._verbos_code_enter()],
+    ['Backspace', program._verbos_code_backspace()], ['Tab', program._verbos_code_tab()],
+    ['Escape', program._verbos_code_escape()]]) {
+    assert.deepEqual(codes(eventsOf(down(name))), [code], name);
+  }
+});
+
 test('every code page character typed is its byte, every other is dropped', () => {
   for (let b = 128; b < 255; b++) {
     const cp = program._verbos_unicode_of(b);
