@@ -77,8 +77,8 @@ std::optional<Key> key_of(int event) {
 }
 
 // What the page is told a key event is: -1 for no key, a typed key's code,
-// or kWebExtended plus an extended key's second code.
-constexpr int kWebExtended = 256;
+// or kWebExtendedBase plus an extended key's second code.
+constexpr int kWebExtendedBase = 256;
 
 }  // namespace
 
@@ -107,7 +107,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
   const std::optional<pc::Key> key = pc::key_of(event);
   if (!key) return -1;
-  return key->extended ? pc::kWebExtended + key->code : key->code;
+  return key->extended ? pc::kWebExtendedBase + key->code : key->code;
 }
 // The PC codes the page names (as verbos_key_codes gives them, and as a
 // kControl event carries them), and where its extended keys start.
@@ -123,8 +123,8 @@ EMSCRIPTEN_KEEPALIVE int verbos_code_tab() {
 EMSCRIPTEN_KEEPALIVE int verbos_code_escape() {
   return pc::code::kEscape;
 }
-EMSCRIPTEN_KEEPALIVE int verbos_code_extended() {
-  return pc::kWebExtended;
+EMSCRIPTEN_KEEPALIVE int verbos_extended_base() {
+  return pc::kWebExtendedBase;
 }
 // The page's encoding of key events: each kind as it stands in an event,
 // and the modifier bits of a named key.
