@@ -22,7 +22,7 @@ namespace {
 class RenderingHost : public testkit::ScriptHost {
  public:
   explicit RenderingHost(pc::TermCaps caps) : renderer(caps) { renderer.resize(80, 25); }
-  uint8_t wait_key(pc::Screen& s) override {
+  pc::Key wait_key(pc::Screen& s) override {
     std::string out;
     renderer.frame(s, s.take_bells(), out);
     frames.push_back(out);

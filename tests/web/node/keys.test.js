@@ -16,8 +16,8 @@ function codes(events) {
   for (const e of events) {
     const r = program._verbos_key_codes(e);
     if (r < 0) continue;
-    if (r < 256) out.push(r);
-    else out.push(0, r - 256);
+    if (r < facts.keys.extendedBase) out.push(r);
+    else out.push(0, r - facts.keys.extendedBase);
   }
   return out;
 }
