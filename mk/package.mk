@@ -127,7 +127,7 @@ package-arm-e2e: package-arm64 deps-package-arm-e2e
 	$(call identity,$(PKG_BUILD_ARMST)) \
 	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
 	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
-	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'
+	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -L '^arm$$'
 
 # ---- Installing from source ---------------------------------------------------
 install-build: deps-package
