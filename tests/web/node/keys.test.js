@@ -110,8 +110,19 @@ for (const [what, event, want] of CASES) {
   });
 }
 
+// The PC's second code of each named key pressed alone, by the browser's
+// name: the page's list and the program's keys, key by key.
+const PC_CODES = {
+  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
+  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
+  Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+};
+
 test('the named keys are those of the program, in its order', () => {
   assert.equal(keys.NAMED_KEYS.length + 1, program._verbos_named_keys());
+  assert.deepEqual(keys.NAMED_KEYS.map((name, i) => [name, codes([keys.NAMED | i])]),
+    Object.entries(PC_CODES).map(([name, code]) => [name, [0, code]]));
+  assert.deepEqual(codes([keys.NAMED | keys.SHIFT_TAB]), [0, 15]);
 });
 
 test('every code page character typed is its byte, every other is dropped', () => {
