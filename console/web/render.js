@@ -123,6 +123,12 @@
       return anyBlink && !reducedMotion;
     }
 
+    // Each cell's character and attribute as last drawn, read back from
+    // its look, for the page's tests.
+    drawn() {
+      return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
+    }
+
     drawCell(r, c, byte, a, hidden, cursor) {
       const wide = this.cols === 40 ? 2 : 1;
       const fg = this.colours[a & 15];

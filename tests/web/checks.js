@@ -4,7 +4,7 @@
 // reader is told.
 'use strict';
 const assert = require('node:assert/strict');
-const { golden } = require('./golden.js');
+const { golden, picture } = require('./golden.js');
 const drill = require('./drill.js');
 const { WINDOWS } = require('./sizes.js');
 const narration = require('./narration.js');
@@ -28,25 +28,12 @@ async function settle(tab, what = 'the page to settle') {
 }
 
 // The cells as the renderer last drew them, in the golden files' layout.
-function drawnPicture(tab) {
-  return tab.run(() => {
+async function drawnPicture(tab) {
+  const { cells, chars } = await tab.run(() => {
     const p = Verbos.page;
-    const looks = p.renderer.looks;
-    const chars = p.session.tables.chars;
-    const cols = p.session.model.cols;
-    let text = '';
-    let attrs = '';
-    for (let r = 0; r < 25; r++) {
-      for (let c = 0; c < cols; c++) {
-        const look = looks[r * 80 + c];
-        text += chars[look & 255];
-        attrs += ((look >> 8) & 255).toString(16).toUpperCase().padStart(2, '0');
-      }
-      text += '\n';
-      attrs += '\n';
-    }
-    return text + '\n' + attrs;
+    return { cells: { ...p.renderer.drawn(), cols: p.session.model.cols }, chars: p.session.tables.chars };
   });
+  return picture(cells, chars);
 }
 
 async function expectScreen(tab, name) {
