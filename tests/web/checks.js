@@ -437,10 +437,17 @@ const CORE = {
   endingMovesNothing, uprightPhone,
 };
 
+async function pageErrors(tab) {
+  if (typeof tab.errors === 'function') return tab.errors();
+  assert.ok(Array.isArray(tab.errors), 'the tab collects no errors of the page');
+  return tab.errors;
+}
+
 // Registers every check of CORE with node's test runner, for the page from
 // disk and from a server. `engine.tab()` gives a fresh tab (with `done()`
-// to let go of it, and `errors` the page reported); `engine.urls()` the
-// pairs of where and address, once the server is up.
+// to let go of it, and `errors` the page reported: a list its driver fills,
+// or a function that reads them from the page); `engine.urls()` the pairs
+// of where and address, once the server is up.
 function runCore(engine, test) {
   for (const where of ['file', 'server']) {
     for (const [name, body] of Object.entries(CORE)) {
@@ -448,7 +455,7 @@ function runCore(engine, test) {
         const tab = await engine.tab();
         try {
           await body(tab, engine.url(where));
-          assert.deepEqual(tab.errors || [], [], 'errors in the page');
+          assert.deepEqual(await pageErrors(tab), [], 'errors in the page');
         } finally {
           await tab.done?.();
         }
