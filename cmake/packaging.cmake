@@ -57,7 +57,7 @@ if(UNIX AND NOT APPLE)
   configure_file(${verbos_packaging}/${VERBOS_APP_ID}.metainfo.xml.in
                  ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-  foreach(size 16 32 48 64 128 256)
+  foreach(size ${VERBOS_ICON_SIZES})
     install(FILES ${verbos_packaging}/icons/verbos-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${VERBOS_APP_ID}.png)
   endforeach()

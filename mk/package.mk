@@ -20,7 +20,8 @@
 #
 # `make screenshots` runs the real program in xterm on a virtual X display and
 # writes docs/screenshots/*.png; `make icons` makes the PNG and .ico icons
-# from packaging/icons/verbos.svg. Both results are committed.
+# from packaging/icons/verbos.svg, at the sizes cmake/identity.cmake names.
+# Both results are committed.
 PKG_BUILD       ?= build-package
 PKG_BUILD_DEB   := $(PKG_BUILD)-deb
 PKG_BUILD_STAT  := $(PKG_BUILD)-static
@@ -156,12 +157,14 @@ screenshots: deps-screenshots
 	cmake --build $(PKG_BUILD_SHOT) -j $(JOBS) --target verbos
 	./packaging/screenshots/make-screenshots $(PKG_BUILD_SHOT)/verbos docs/screenshots
 
-icons: deps-icons
-	for size in 16 32 48 64 128 256; do \
+# The .ico holds every size, the largest as PNG data, as Windows expects.
+icons: deps-icons deps-package
+	cmake -S . -B $(PKG_BUILD_INST) $(PKG_CMAKE)
+	$(call identity,$(PKG_BUILD_INST)) small="" && largest="" && for size in $$VERBOS_ICON_SIZES; do \
 	  rsvg-convert -w $$size -h $$size packaging/icons/verbos.svg -o packaging/icons/verbos-$$size.png; \
-	done
-	icotool -c -o packaging/icons/verbos.ico $(foreach s,16 32 48 64 128,packaging/icons/verbos-$(s).png) \
-	  --raw=packaging/icons/verbos-256.png
+	  if [ -n "$$largest" ]; then small="$$small packaging/icons/verbos-$$largest.png"; fi; largest=$$size; \
+	done && \
+	icotool -c -o packaging/icons/verbos.ico $$small --raw=packaging/icons/verbos-$$largest.png
 
 # Its share of the top-level `clean`.
 clean-package:
