@@ -7,6 +7,7 @@ const assert = require('node:assert/strict');
 const { golden, picture } = require('./golden.js');
 const drill = require('./drill.js');
 const { WINDOWS } = require('./sizes.js');
+const { identity } = require('./program.js');
 const narration = require('./narration.js');
 const AXE = require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -114,7 +115,7 @@ async function menu(tab, url) {
   const text = await tab.run(() => document.getElementById('texto').textContent);
   assert.match(text, /VERBOS IRREGULARES INGLESES/);
   assert.equal(text.split('\n').length, 25);
-  assert.equal(await tab.run(() => document.title), 'Verbos irregulares ingleses');
+  assert.equal(await tab.run(() => document.title), identity().VERBOS_DISPLAY_NAME);
   assert.equal(await tab.run(() => document.documentElement.lang), 'es');
 }
 
