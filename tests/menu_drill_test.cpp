@@ -381,9 +381,10 @@ struct DrillScript {
 // One answer's text: its characters as code page bytes, the keys named in
 // it as their codes.
 std::string answer_keys(std::string_view text) {
-  const testkit::Codes left = testkit::ext(pc::NamedKey::kLeft);
+  // The scripted host reads an extended key as the PC gives it: 0, then its code.
+  const pc::Key left = testkit::ext(pc::NamedKey::kLeft)[0];
   const std::pair<std::string_view, std::string> named[] = {
-      {"<Backspace>", "\b"}, {"<Left>", std::string(left.begin(), left.end())}};
+      {"<Backspace>", "\b"}, {"<Left>", std::string{'\0', static_cast<char>(left.code)}}};
   std::string out;
   for (size_t at = 0; at < text.size();) {
     bool was_named = false;
