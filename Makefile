@@ -32,7 +32,7 @@ run: deps-run
 	./$(BUILD)/verbos
 
 test: check
-	$(MAKE) windows
+	$(MAKE) windows-e2e
 	$(MAKE) e2e
 	$(MAKE) sanitize
 	$(MAKE) fuzz

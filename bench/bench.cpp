@@ -23,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "testkit/budgets.h"
 #include "testkit/pty_session.h"
 #include "testkit/vterm_screen.h"
 
@@ -376,15 +377,6 @@ Row byte_row(const std::string& measure, std::optional<size_t> v, size_t limit) 
   return r;
 }
 
-// An echo is the character and at most one colour change before it.
-bool char_and_one_sgr(const std::string& b, char ch) {
-  if (b.empty() || b.back() != ch) return false;
-  std::string_view pre(b.data(), b.size() - 1);
-  if (pre.empty()) return true;
-  if (pre.size() < 3 || pre.substr(0, 2) != "\x1b[" || pre.back() != 'm') return false;
-  return pre.substr(2, pre.size() - 3).find_first_not_of("0123456789;") == std::string::npos;
-}
-
 std::string escaped(const std::string& b) {
   std::string out;
   for (unsigned char c : b) {
@@ -430,23 +422,25 @@ int main() {
   fprintf(stderr, "bytes...\n");
   Bytes b = first_screens("xterm-256color", "");
   Drill d = whole_drill();
-  rows.push_back(byte_row("bytes: start until the menu waits", b.menu, 1400));
-  rows.push_back(byte_row("bytes: '1' until the drill waits", b.drill, 200));
+  namespace budget = testkit::budget;
+  rows.push_back(byte_row("bytes: start until the menu waits", b.menu, budget::kMenu));
+  rows.push_back(byte_row("bytes: '1' until the drill waits", b.drill, budget::kDrillSetup));
   {
     Row r{"bytes: one echoed character", b.echo ? std::to_string(*b.echo) : "n/a", "-", "-",
           "char + 1 colour change"};
-    r.missed = !b.echo || !char_and_one_sgr(b.echo_bytes, 'a');
+    r.missed = !b.echo || !budget::char_and_one_sgr(b.echo_bytes, 'a');
     rows.push_back(r);
   }
-  rows.push_back(byte_row("bytes: Enter on a wrong answer", b.correction, 30));
-  rows.push_back(byte_row("bytes: thirty empty answers", d.thirty, 1100));
-  rows.push_back(byte_row("bytes: 'F' until exit", d.ending, 20));
+  rows.push_back(byte_row("bytes: Enter on a wrong answer", b.correction, budget::kCorrection));
+  rows.push_back(byte_row("bytes: thirty empty answers", d.thirty, budget::kEmptyAnswers));
+  rows.push_back(byte_row("bytes: 'F' until exit", d.ending, budget::kEnding));
   for (auto [term, colorterm] :
        {std::pair<std::string, std::string>{"xterm", ""}, {"xterm-256color", "truecolor"}}) {
     Bytes e = first_screens(term, colorterm);
     std::string env = "TERM=" + term + (colorterm.empty() ? "" : " COLORTERM=" + colorterm);
     // The limits are set for the terminal above; these rows only compare.
-    for (auto [what, v, limit] : {std::tuple{"menu", e.menu, 1400}, {"drill set-up", e.drill, 200}})
+    for (auto [what, v, limit] : {std::tuple{"menu", e.menu, budget::kMenu},
+                                  {"drill set-up", e.drill, budget::kDrillSetup}})
       rows.push_back({std::string("bytes: ") + what + ", " + env, v ? std::to_string(*v) : "n/a",
                       "-", "-", "(" + std::to_string(limit) + ")"});
   }

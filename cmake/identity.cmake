@@ -1,16 +1,26 @@
 # ---- The project's identity, in every build, the web page's too -------------
-# Included by the top-level CMakeLists.txt after project(). The app id is
-# the identity where Debian and AppStream ask for one. It names the desktop
-# entry, icon and metadata files, so changing it later renames them.
+# Included by the top-level CMakeLists.txt after project(), whose name and
+# version are the project's. The app id is the identity where Debian and
+# AppStream ask for one. It names the desktop entry, icon and metadata
+# files, so changing it later renames them.
 set(VERBOS_APP_ID io.github.verbos_devel.verbos)
+# The name the page and the installed web app show, in their language.
+set(VERBOS_DISPLAY_NAME "Verbos irregulares ingleses")
+# The icon's sizes in pixels, smallest first: the PNG files drawn from
+# packaging/icons/verbos.svg, the icon theme's folders they are installed
+# in, and the images of verbos.ico.
+set(VERBOS_ICON_SIZES 16 32 48 64 128 256)
 
 # The identity once more, as shell assignments, for what works outside
 # CMake: the Makefile names the release files after it, and the scripts
-# that check them (tools/check-package, packaging/check-install) read it
-# rather than write it again.
+# that check them (tools/check-package, packaging/check-install) and the
+# page's tests read it rather than write it again.
+list(JOIN VERBOS_ICON_SIZES " " verbos_icon_sizes)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/identity.sh @ONLY CONTENT [[
 # Written by CMake from project() and cmake/identity.cmake.
 VERBOS_NAME=@PROJECT_NAME@
 VERBOS_VERSION=@PROJECT_VERSION@
 VERBOS_APP_ID=@VERBOS_APP_ID@
+VERBOS_DISPLAY_NAME='@VERBOS_DISPLAY_NAME@'
+VERBOS_ICON_SIZES='@verbos_icon_sizes@'
 ]])

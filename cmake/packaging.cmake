@@ -8,6 +8,11 @@
 set(VERBOS_MAINTAINER "verbos developers <verbos-devel@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package: name <address>")
 set(verbos_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+# The Debian changelog and the AppStream metadata name the project's
+# version (project() in CMakeLists.txt) in their newest entry, filled in
+# here; a new version is a new entry at the top of each, which takes over
+# @PROJECT_VERSION@ while the entry below it keeps its own number.
+set(verbos_filled ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 if(WIN32)
   # Explorer, the taskbar and the file's Properties read these.
@@ -44,13 +49,15 @@ if(UNIX AND NOT APPLE)
   endforeach()
   # A package whose version has no Debian revision is native: its changelog
   # is changelog.gz, not changelog.Debian.gz.
-  verbos_gzip(${verbos_packaging}/debian/changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog
-              share/doc/verbos)
+  configure_file(${verbos_packaging}/debian/changelog.in ${verbos_filled}/changelog @ONLY)
+  verbos_gzip(${verbos_filled}/changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog share/doc/verbos)
   add_custom_target(verbos_gzipped ALL DEPENDS ${verbos_gzipped})
 
   install(FILES ${verbos_packaging}/${VERBOS_APP_ID}.desktop DESTINATION share/applications)
-  install(FILES ${verbos_packaging}/${VERBOS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-  foreach(size 16 32 48 64 128 256)
+  configure_file(${verbos_packaging}/${VERBOS_APP_ID}.metainfo.xml.in
+                 ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  foreach(size ${VERBOS_ICON_SIZES})
     install(FILES ${verbos_packaging}/icons/verbos-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${VERBOS_APP_ID}.png)
   endforeach()

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/host.h"
+#include "console/pc_keys.h"
 
 namespace pc {
 
@@ -10,6 +11,9 @@ namespace {
 
 Screen the_screen;
 Host* the_host = nullptr;
+// The second code of the extended key whose code::kExtended getch() gave
+// last, due on the next call; -1 when none is.
+int pending_second_code = -1;
 
 void write_text(detail::Sink& sink, const char* s, int& count) {
   for (; *s; ++s, ++count) sink.put(sink, static_cast<uint8_t>(*s));
@@ -41,6 +45,7 @@ Screen& screen() {
 }
 void reset_screen() {
   the_screen = Screen();
+  pending_second_code = -1;
 }
 
 void textmode(int mode) {
@@ -67,7 +72,15 @@ void gotoxy(int col, int row) {
 }
 
 int getch() {
-  return the_host->wait_key(the_screen);
+  if (pending_second_code >= 0) {
+    const int second = pending_second_code;
+    pending_second_code = -1;
+    return second;
+  }
+  const Key key = the_host->wait_key(the_screen);
+  if (!key.extended) return key.code;
+  pending_second_code = key.code;
+  return code::kExtended;
 }
 
 char* cgets(char* buf) {
@@ -77,17 +90,19 @@ char* cgets(char* buf) {
   auto erase = [&] {
     if (count == 0) return;
     --count;
-    the_screen.put(8);
+    // Back, blank, back: the erase the PC's line input echoes.
+    the_screen.put(code::kBackspace);
     the_screen.put(' ');
-    the_screen.put(8);
+    the_screen.put(code::kBackspace);
   };
   for (;;) {
     int c = getch();
-    if (c == 13) break;
-    if (c == 8) {
+    if (c == code::kEnter) break;
+    if (c == code::kBackspace) {
       erase();
-    } else if (c == 0) {
-      if (getch() == 75) erase();  // Left arrow erases; every other extended key is ignored
+    } else if (c == code::kExtended) {
+      // Left arrow erases; every other extended key is ignored.
+      if (getch() == code::kLeft) erase();
     } else if (count < limit - 1) {
       b[2 + count++] = static_cast<unsigned char>(c);
       the_screen.put(static_cast<uint8_t>(c));

@@ -20,7 +20,7 @@ void set_host(Host* host);
 // The screen model behind the console operations.
 Screen& screen();
 
-// A fresh screen model, as at program start.
+// A fresh screen model, and no extended key half read, as at program start.
 void reset_screen();
 
 void textmode(int mode);  // 1: 40 x 25, 3: 80 x 25
@@ -28,6 +28,8 @@ void textcolor(int colour);
 void textbackground(int colour);
 void clrscr();
 void gotoxy(int col, int row);
+// The next key code, unechoed: an extended key gives code::kExtended, and
+// its second code on the next call.
 int getch();
 // Reads one line with echo until Enter; Backspace and Left arrow erase.
 // `buf` is laid out as the PC's line input wants it: the caller puts in

@@ -5,8 +5,7 @@
 // scripted host of the tests.
 #pragma once
 
-#include <cstdint>
-
+#include "console/pc_keys.h"
 #include "console/screen.h"
 
 namespace pc {
@@ -16,13 +15,13 @@ class Host {
   virtual ~Host() = default;
 
   // Brings what the pupil sees up to date with `screen`, sounds the bells it
-  // holds (take_bells()), then waits for the next PC key code; an extended
-  // key arrives as 0 and its second code on the next call. The wait may
+  // holds (take_bells()), then waits for the next key and hands it over
+  // whole (pc_keys.h): getch() alone splits an extended key. The wait may
   // suspend the whole program until a key comes: a browser host returns to
   // the page's event loop here and resumes the program later, so nothing
   // may rely on the call returning within the same turn. A host that loses
   // its terminal ends the program itself.
-  virtual uint8_t wait_key(Screen& screen) = 0;
+  virtual Key wait_key(Screen& screen) = 0;
 
   // Shows the screen as the program left it, puts the real console back as
   // it found it and ends the program with `status`. It never returns into

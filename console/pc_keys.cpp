@@ -14,13 +14,31 @@ struct Columns {
 };
 
 // The PC BIOS second codes, in the order of NamedKey.
+using namespace code;
 constexpr Columns kColumns[] = {
-    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},   // F1-F4
-    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},  // F5-F8
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155},   {77, 77, 116, 157},  // arrows
-    {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153},   {81, 81, 118, 161},
-    {82, 82, 146, 162}, {83, 83, 147, 163}, {15, 15, 15, 15},  // Insert, Delete, Shift+Tab
+    {kF1, 84, 94, 104},
+    {kF2, 85, 95, 105},
+    {kF3, 86, 96, 106},
+    {kF4, 87, 97, 107},
+    {kF5, 88, 98, 108},
+    {kF6, 89, 99, 109},
+    {kF7, 90, 100, 110},
+    {kF8, 91, 101, 111},
+    {kF9, 92, 102, 112},
+    {kF10, 93, 103, 113},
+    {kF11, 135, 137, 139},
+    {kF12, 136, 138, 140},
+    {kUp, kUp, 141, 152},
+    {kDown, kDown, 145, 160},
+    {kLeft, kLeft, 115, 155},
+    {kRight, kRight, 116, 157},
+    {kHome, kHome, 119, 151},
+    {kEnd, kEnd, 117, 159},
+    {kPgUp, kPgUp, 132, 153},
+    {kPgDn, kPgDn, 118, 161},
+    {kInsert, kInsert, 146, 162},
+    {kDelete, kDelete, 147, 163},
+    {kShiftTab, kShiftTab, kShiftTab, kShiftTab},
 };
 static_assert(std::size(kColumns) == static_cast<size_t>(NamedKey::kShiftTab) + 1);
 

@@ -5,7 +5,7 @@
 namespace pc {
 
 Screen::Screen() {
-  fill(kLightGreyOnBlack);
+  fill(kNormal);
 }
 
 void Screen::fill(uint8_t a) {
@@ -17,7 +17,7 @@ void Screen::fill(uint8_t a) {
 void Screen::set_mode(int m) {
   mode = m;
   cols = m == 1 ? 40 : kMaxCols;
-  fill(kLightGreyOnBlack);
+  fill(kNormal);
 }
 
 void Screen::clear() {

@@ -11,22 +11,22 @@ namespace pc {
 struct Screen {
   static constexpr int kRows = 25;
   static constexpr int kMaxCols = 80;
-  static constexpr uint8_t kLightGreyOnBlack = 0x07;
+  // The PC's normal attribute, light grey on black: what a text mode starts
+  // in and clears to, and what stands under the cursor when the program
+  // starts (a terminal cannot tell us its own, so the PC's it is).
+  static constexpr uint8_t kNormal = 0x07;
 
   int mode = 3;  // 1: 40 x 25, 3: 80 x 25
   int cols = kMaxCols;
   uint8_t ch[kRows][kMaxCols];    // code page 437 bytes
   uint8_t attr[kRows][kMaxCols];  // attribute of each cell
   int x = 1, y = 1;               // cursor, 1-based column and row
-  uint8_t current = kLightGreyOnBlack;
-  // The attribute under the cursor when the program started; a terminal
-  // cannot tell us, so it is light grey on black.
-  static constexpr uint8_t kNormal = kLightGreyOnBlack;
+  uint8_t current = kNormal;
   int bells = 0;    // bells written that the host has not sounded yet
   int scrolls = 0;  // times the screen scrolled up, for checking layouts
 
   Screen();
-  void set_mode(int m);            // blanks in light grey on black, cursor at 1,1
+  void set_mode(int m);            // blanks in kNormal, cursor at 1,1
   void clear();                    // blanks in the current attribute, cursor at 1,1
   void put(uint8_t byte);          // one byte at the cursor, with wrap and scroll
   bool move_to(int col, int row);  // false, and nothing moves, when off the screen

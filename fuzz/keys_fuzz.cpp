@@ -89,15 +89,31 @@ bool is_settled_form(const Codes& c) {
   return false;
 }
 
-// A decoder and everything it has read, checked call by call.
+// A decoder and everything it has read, as the PC reads it, checked call by
+// call.
 struct Run {
   pc::KeyDecoder d;
   Codes codes;
-  int64_t last = 0;  // when the last byte arrived
+  int64_t last = 0;           // when the last byte arrived
+  std::vector<pc::Key> keys;  // what the last call handed over
+
+  // The keys of the last call as the PC's codes: a typed key with the
+  // extended prefix for its code would read as half of an extended key.
+  void take_keys(const char* where) {
+    for (const pc::Key& k : keys) {
+      if (k.extended)
+        codes.push_back(pc::code::kExtended);
+      else if (k.code == pc::code::kExtended)
+        fail(where, Codes{k.code});
+      codes.push_back(k.code);
+    }
+    keys.clear();
+  }
 
   void feed(std::string_view bytes, int64_t now) {
     const size_t before = codes.size();
-    d.feed(bytes.data(), bytes.size(), now, codes);
+    d.feed(bytes.data(), bytes.size(), now, keys);
+    take_keys("a feed added half a key");
     check_whole_keys(codes, before, "a feed added half a key");
     if (!bytes.empty()) last = now;
     if (d.deadline() != -1 && d.deadline() != last + kTimeout)
@@ -108,7 +124,8 @@ struct Run {
   Codes tick(int64_t now) {
     const int64_t deadline = d.deadline();
     const size_t before = codes.size();
-    d.tick(now, codes);
+    d.tick(now, keys);
+    take_keys("a tick added half a key");
     Codes added(codes.begin() + static_cast<long>(before), codes.end());
     if (deadline == -1 || now < deadline) {
       if (!added.empty() || d.deadline() != deadline)

@@ -130,7 +130,15 @@ class Expect {
     }
   }
 
-  void after_key(uint8_t key) {
+  // A whole key, as the program's getch() gives out its codes: an extended
+  // key's prefix, then its second code.
+  void after_key(pc::Key key) {
+    if (key.extended) after_code(pc::code::kExtended);
+    after_code(key.code);
+  }
+
+  // One code, as getch() gives it.
+  void after_code(uint8_t key) {
     const int upper = static_cast<char>(pc::toupper(key));
     switch (where_) {
       case Where::menu:
@@ -312,9 +320,9 @@ class Expect {
 
 class CheckedHost : public testkit::ScriptHost {
  public:
-  uint8_t wait_key(pc::Screen& screen) override {
+  pc::Key wait_key(pc::Screen& screen) override {
     expect.before_key(screen);
-    const uint8_t key = ScriptHost::wait_key(screen);
+    const pc::Key key = ScriptHost::wait_key(screen);
     ++g_key;
     expect.after_key(key);
     return key;

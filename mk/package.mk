@@ -22,7 +22,8 @@
 #
 # `make screenshots` runs the real program in xterm on a virtual X display and
 # writes docs/screenshots/*.png; `make icons` makes the PNG and .ico icons
-# from packaging/icons/verbos.svg. Both results are committed.
+# from packaging/icons/verbos.svg, at the sizes cmake/identity.cmake names.
+# Both results are committed.
 PKG_BUILD       ?= build-package
 PKG_BUILD_DEB   := $(PKG_BUILD)-deb
 PKG_BUILD_STAT  := $(PKG_BUILD)-static
@@ -132,7 +133,7 @@ package-arm-e2e: package-arm64 deps-package-arm-e2e
 	$(call identity,$(PKG_BUILD_ARMST)) \
 	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
 	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
-	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -R '^Arm'
+	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -L '^arm$$'
 
 # ---- Installing from source ---------------------------------------------------
 install-build: deps-package
@@ -161,12 +162,14 @@ screenshots: deps-screenshots
 	cmake --build $(PKG_BUILD_SHOT) -j $(JOBS) --target verbos
 	./packaging/screenshots/make-screenshots $(PKG_BUILD_SHOT)/verbos docs/screenshots
 
-icons: deps-icons
-	for size in 16 32 48 64 128 256; do \
+# The .ico holds every size, the largest as PNG data, as Windows expects.
+icons: deps-icons deps-package
+	cmake -S . -B $(PKG_BUILD_INST) $(PKG_CMAKE)
+	$(call identity,$(PKG_BUILD_INST)) small="" && largest="" && for size in $$VERBOS_ICON_SIZES; do \
 	  rsvg-convert -w $$size -h $$size packaging/icons/verbos.svg -o packaging/icons/verbos-$$size.png; \
-	done
-	icotool -c -o packaging/icons/verbos.ico $(foreach s,16 32 48 64 128,packaging/icons/verbos-$(s).png) \
-	  --raw=packaging/icons/verbos-256.png
+	  if [ -n "$$largest" ]; then small="$$small packaging/icons/verbos-$$largest.png"; fi; largest=$$size; \
+	done && \
+	icotool -c -o packaging/icons/verbos.ico $$small --raw=packaging/icons/verbos-$$largest.png
 
 # Its share of the top-level `clean`.
 clean-package:

@@ -22,23 +22,20 @@ read_identity() {
 
 # The files the program installs, relative to the prefix, in C sort order.
 installed_files() {
-  LC_ALL=C sort <<LIST
+  {
+    for size in $VERBOS_ICON_SIZES; do echo "share/icons/hicolor/${size}x$size/apps/$VERBOS_APP_ID.png"; done
+    cat <<LIST
 bin/verbos
 share/applications/$VERBOS_APP_ID.desktop
 share/doc/verbos/README.md
 share/doc/verbos/changelog.gz
 share/doc/verbos/copyright
-share/icons/hicolor/128x128/apps/$VERBOS_APP_ID.png
-share/icons/hicolor/16x16/apps/$VERBOS_APP_ID.png
-share/icons/hicolor/256x256/apps/$VERBOS_APP_ID.png
-share/icons/hicolor/32x32/apps/$VERBOS_APP_ID.png
-share/icons/hicolor/48x48/apps/$VERBOS_APP_ID.png
-share/icons/hicolor/64x64/apps/$VERBOS_APP_ID.png
 share/icons/hicolor/scalable/apps/$VERBOS_APP_ID.svg
 share/man/es/man1/verbos.1.gz
 share/man/man1/verbos.1.gz
 share/metainfo/$VERBOS_APP_ID.metainfo.xml
 LIST
+  } | LC_ALL=C sort
 }
 
 # Runs the command line in $1 in a pseudo-terminal of 80 x 25 and presses F

@@ -1,7 +1,9 @@
 // A program built for another machine, run by an emulator on a
 // pseudo-terminal and compared with the model as the program built here is:
-// the aarch64 program under qemu-aarch64, verbos.exe under Wine. The tests
-// skip themselves unless the emulator and the program are there.
+// the aarch64 program under qemu-aarch64, verbos.exe under Wine. A build
+// asks for these tests by naming the program (its CMake option): there a
+// missing emulator or program fails them. A build that names none skips
+// them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,10 +39,12 @@ class EmulatedProgram : public testing::Test {
   explicit EmulatedProgram(Emulation e) : e_(std::move(e)) {}
 
   void SetUp() override {
+    if (e_.program.empty())
+      GTEST_SKIP() << "no program asked for: configure with -D" << e_.program_option << "=path";
     if (access(e_.runner.c_str(), X_OK) != 0)
-      GTEST_SKIP() << "no emulator at '" << e_.runner << "'";
+      FAIL() << "no emulator at '" << e_.runner << "' to run " << e_.program;
     if (access(e_.program.c_str(), R_OK) != 0)
-      GTEST_SKIP() << "no program to run: configure with -D" << e_.program_option << "=path";
+      FAIL() << "no program at '" << e_.program << "' (" << e_.program_option << ")";
   }
 
   PtyOptions options(int cols = 80) const {

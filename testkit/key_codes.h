@@ -1,36 +1,51 @@
-// PC key codes as a decoder's test expects them, by the key's name: the
-// tables then say which key a form is, and the numbers stand only in
-// console/pc_keys.cpp and its own test. Header-only, so that the Windows
+// PC keys as a decoder's test expects them, by the key's name: the tables
+// then say which key a form is, and the numbers stand only in
+// console/pc_keys.* and its own test. Header-only, so that the Windows
 // build's tests, which have no test kit library, use it too.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "console/pc_keys.h"
 
+namespace pc {
+
+// A key as a failing test shows it: a typed key's code, or 0 and the
+// extended key's second code, as the PC reads them.
+inline void PrintTo(const Key& key, std::ostream* os) {
+  if (key.extended) *os << "0 ";
+  *os << static_cast<int>(key.code);
+}
+
+}  // namespace pc
+
 namespace testkit {
 
-using Codes = std::vector<uint8_t>;
+// Whole keys as a decoder hands them over; a typed key is written as its
+// code ({13, 'x'}).
+using Keys = std::vector<pc::Key>;
 
 // The modifier that picks an extended key's second code.
 enum class Held { kNone, kShift, kCtrl, kAlt };
 
-// An extended key: 0, then its second code with `held` down.
-inline Codes ext(pc::NamedKey key, Held held = Held::kNone) {
-  return {0, pc::extended_code(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
+// An extended key with `held` down.
+inline Keys ext(pc::NamedKey key, Held held = Held::kNone) {
+  return {pc::extended_key(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
 }
 
-// Alt with a letter or digit: 0, then its scan code.
-inline Codes alt(char key) {
-  return {0, static_cast<uint8_t>(pc::alt_scan_code(static_cast<uint8_t>(key)))};
+// Alt with a letter or digit: the extended key of its scan code.
+inline Keys alt(char key) {
+  return {
+      pc::Key::extended_key(static_cast<uint8_t>(pc::alt_scan_code(static_cast<uint8_t>(key))))};
 }
 
 // Keys one after another.
-inline Codes keys(std::initializer_list<Codes> keys) {
-  Codes all;
-  for (const Codes& k : keys) all.insert(all.end(), k.begin(), k.end());
+inline Keys keys(std::initializer_list<Keys> keys) {
+  Keys all;
+  for (const Keys& k : keys) all.insert(all.end(), k.begin(), k.end());
   return all;
 }
 

@@ -24,28 +24,38 @@ struct OutOfKeys {};
 
 class ScriptHost : public pc::Host {
  public:
-  // Each byte is one key code; "\0K" is an extended key.
+  // The key codes as the PC reads them: each byte one code, and "\0K" the
+  // extended key whose second code is K.
   void type(std::string_view codes) {
-    for (char c : codes) keys_.push_back(static_cast<uint8_t>(c));
+    for (char c : codes) codes_.push_back(static_cast<uint8_t>(c));
   }
   // Called when the script runs dry, to type more from what the screen shows.
   std::function<void(ScriptHost&, const pc::Screen&)> on_empty;
 
-  uint8_t wait_key(pc::Screen& screen) override {
+  // The next whole key of the script. A 0 with nothing after it is half a
+  // key, which no host hands over: the program waits for the rest.
+  pc::Key wait_key(pc::Screen& screen) override {
     ++waits;
-    if (keys_.empty() && on_empty) on_empty(*this, screen);
-    if (keys_.empty()) throw OutOfKeys{};
-    uint8_t k = keys_.front();
-    keys_.pop_front();
-    return k;
+    if (!whole_key_typed() && on_empty) on_empty(*this, screen);
+    if (!whole_key_typed()) throw OutOfKeys{};
+    const uint8_t first = codes_.front();
+    codes_.pop_front();
+    if (first != pc::code::kExtended) return first;
+    const uint8_t second = codes_.front();
+    codes_.pop_front();
+    return pc::Key::extended_key(second);
   }
   [[noreturn]] void quit(int status) override { throw Ended{status}; }
 
-  size_t pending() const { return keys_.size(); }
+  // The key codes typed and not yet taken.
+  size_t pending() const { return codes_.size(); }
   int waits = 0;
 
  private:
-  std::deque<uint8_t> keys_;
+  bool whole_key_typed() const {
+    return !codes_.empty() && (codes_.front() != pc::code::kExtended || codes_.size() >= 2);
+  }
+  std::deque<uint8_t> codes_;
 };
 
 // Where a run on scripted keys stopped: the code it ran returned, the

@@ -1,9 +1,10 @@
 // The 64-bit ARM program (cross-built: VERBOS_ARM_BINARY) run by Debian's
 // user-mode emulator, qemu-aarch64, on a pseudo-terminal: what the terminal
 // shows is compared cell by cell with the model run here, as for the
-// program built for this machine. Skipped unless qemu and the program are
-// there. A dynamic program finds its libraries under QEMU_LD_PREFIX, the
-// cross sysroot; a static one needs none.
+// program built for this machine. Skipped in a build that names no
+// program; failed where it names one and qemu or the program is missing. A
+// dynamic program finds its libraries under QEMU_LD_PREFIX, the cross
+// sysroot; a static one needs none.
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -1,8 +1,8 @@
 // What each screen costs in bytes on an 80 x 25 xterm. The program sends one
 // frame each time it waits for a key, so running the screens on the model
 // with the renderer behind a scripted host gives exactly the bytes that the
-// real program writes. The limits are budgets: a change that sends more
-// fails here.
+// real program writes. The limits are budgets (testkit/budgets.h, which the
+// benchmark shows too): a change that sends more fails here.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 
 #include "console/terminal/render.h"
 #include "control/programa.h"
+#include "testkit/budgets.h"
 #include "testkit/pty_session.h"
 #include "testkit/script_host.h"
 #include "testkit/vterm_screen.h"
@@ -22,7 +23,7 @@ namespace {
 class RenderingHost : public testkit::ScriptHost {
  public:
   explicit RenderingHost(pc::TermCaps caps) : renderer(caps) { renderer.resize(80, 25); }
-  uint8_t wait_key(pc::Screen& s) override {
+  pc::Key wait_key(pc::Screen& s) override {
     std::string out;
     renderer.frame(s, s.take_bells(), out);
     frames.push_back(out);
@@ -78,20 +79,15 @@ TEST(Budget, BytesPerScreenOnAnXterm) {
     SCOPED_TRACE(k.term);
     Costs c = measure(k.term, k.colorterm);
     RecordProperty(std::string(k.term) + "_menu", static_cast<int>(c.menu));
-    EXPECT_LE(c.menu, 1400u);
-    EXPECT_LE(c.drill_setup, 200u);
-    EXPECT_LE(c.correction, 30u);
-    EXPECT_LE(c.empty_answers, 1100u);
-    EXPECT_LE(c.ending, 20u);
-    // An echo is the character and at most one colour change: the cursor is
-    // already where the character goes, so nothing else is needed.
+    EXPECT_LE(c.menu, testkit::budget::kMenu);
+    EXPECT_LE(c.drill_setup, testkit::budget::kDrillSetup);
+    EXPECT_LE(c.correction, testkit::budget::kCorrection);
+    EXPECT_LE(c.empty_answers, testkit::budget::kEmptyAnswers);
+    EXPECT_LE(c.ending, testkit::budget::kEnding);
     ASSERT_FALSE(c.echo_bytes.empty());
     EXPECT_EQ(c.echo_bytes.back(), 'r');
-    const std::string before = c.echo_bytes.substr(0, c.echo_bytes.size() - 1);
-    const bool one_sgr = before.size() >= 3 && before.rfind("\x1b[", 0) == 0 &&
-                         before.back() == 'm' &&
-                         before.find_first_not_of("0123456789;", 2) == before.size() - 1;
-    EXPECT_TRUE(before.empty() || one_sgr) << testing::PrintToString(c.echo_bytes);
+    EXPECT_TRUE(testkit::budget::char_and_one_sgr(c.echo_bytes, 'r'))
+        << testing::PrintToString(c.echo_bytes);
     std::printf(
         "%s: menu %zu, drill set-up %zu, echo %zu, correction %zu, "
         "thirty answers %zu, ending %zu\n",

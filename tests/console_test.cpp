@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "console/pc_keys.h"
 #include "testkit/script_host.h"
 
 namespace {
@@ -208,6 +209,39 @@ TEST(Toupper, OnlyAtoZChange) {
     EXPECT_EQ(pc::toupper(c), want) << c;
   }
   EXPECT_EQ(pc::toupper(-92), -92) << "a signed char key such as 0xA4 stays";
+}
+
+// A host hands over whole keys; getch() gives an extended one out as the PC
+// does, the prefix and then its second code, without waiting in between.
+TEST(Getch, ExtendedKeyIsItsPrefixThenItsSecondCode) {
+  Fresh f;
+  f.host.type(std::string("a\0Kb", 4));
+  EXPECT_EQ(pc::getch(), 'a');
+  EXPECT_EQ(pc::getch(), pc::code::kExtended);
+  const int waits = f.host.waits;
+  EXPECT_EQ(pc::getch(), pc::code::kLeft);
+  EXPECT_EQ(f.host.waits, waits) << "the second code is no new wait";
+  EXPECT_EQ(pc::getch(), 'b');
+}
+
+// A script that ends half-way through an extended key has typed no key yet.
+TEST(Getch, ScriptEndingOnAPrefixIsStillWaiting) {
+  Fresh f;
+  EXPECT_EQ(f.run(std::string("a\0", 2),
+                  [] {
+                    pc::getch();
+                    pc::getch();
+                  }),
+            testkit::kStillWaiting);
+  EXPECT_EQ(f.host.pending(), 1u);
+}
+
+TEST(Getch, ResetDropsAHalfReadExtendedKey) {
+  Fresh f;
+  f.host.type(std::string("\0Kb", 3));
+  EXPECT_EQ(pc::getch(), pc::code::kExtended);
+  pc::reset_screen();
+  EXPECT_EQ(pc::getch(), 'b');
 }
 
 // cgets: the buffer layout, the limit, erasing and extended keys.

@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
+#include "console/pc_keys.h"
 #include "screens/chance.h"
 #include "screens/screens.h"
 #include "testkit/golden.h"
+#include "testkit/key_codes.h"
 #include "testkit/script_host.h"
+#include "testkit/vterm_screen.h"
 #include "verbs/levels.h"
 
 namespace {
@@ -363,26 +370,79 @@ TEST_F(DrillTest, AnswersHoldAtMost27Characters) {
   EXPECT_EQ(fallos(), "Fallos = 2  ");
 }
 
+// A drill as tests/data/<name> writes it for this test and the page's: the
+// level, the clock, and each question's answers as the keys' PC codes.
+struct DrillScript {
+  int level = 0;
+  long clock = 0;
+  std::vector<std::vector<std::string>> typed;
+};
+
+// One answer's text: its characters as code page bytes, the keys named in
+// it as their codes.
+std::string answer_keys(std::string_view text) {
+  // The scripted host reads an extended key as the PC gives it: 0, then its code.
+  const pc::Key left = testkit::ext(pc::NamedKey::kLeft)[0];
+  const std::pair<std::string_view, std::string> named[] = {
+      {"<Backspace>", "\b"}, {"<Left>", std::string{'\0', static_cast<char>(left.code)}}};
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    bool was_named = false;
+    for (const auto& [name, codes] : named) {
+      if (text.substr(at, name.size()) != name) continue;
+      out += codes;
+      at += name.size();
+      was_named = true;
+    }
+    if (was_named) continue;
+    const size_t end = text.find('<', at + 1);
+    for (char32_t ch : testkit::utf8_to_u32(text.substr(at, end - at))) {
+      const int byte = pc::cp437_from_unicode(ch);
+      EXPECT_GE(byte, 0) << "no code page byte for U+" << std::hex << static_cast<int>(ch);
+      out += static_cast<char>(byte);
+    }
+    at = end;
+  }
+  return out;
+}
+
+DrillScript read_drill(const std::string& name) {
+  const std::string path = std::string(VERBOS_TESTDATA) + "/" + name;
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << "no drill " << path;
+  DrillScript d;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] != '"') {
+      std::istringstream words(line);
+      std::string key;
+      words >> key;
+      if (key == "level") words >> d.level;
+      if (key == "clock") words >> d.clock;
+      continue;
+    }
+    // Three quoted answers; the comment after them may quote too.
+    std::vector<std::string> answers;
+    for (size_t open = line.find('"'); answers.size() < 3 && open != std::string::npos;) {
+      const size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) break;
+      answers.push_back(answer_keys(std::string_view(line).substr(open + 1, close - open - 1)));
+      open = line.find('"', close + 1);
+    }
+    d.typed.push_back(answers);
+  }
+  return d;
+}
+
 TEST_F(DrillTest, KnownDrillAsAPicture) {
-  load(2, 77);
   // The typed texts of the whole drill, question by question, in the order
   // the fields are asked; right answers print nothing under them.
-  const std::vector<std::vector<std::string>> typed = {
-      {"ring", "Rang", "llamar"},   // wrong case
-      {" send", "sent ", ""},       // blanks, empty
-      {"show", "showed", "shown"},  // the other verb of "ensenar"
-      {"teach", "taught",
-       "ense\xA4"
-       "ar"},  // right, with the byte for n tilde
-      {"wox\bn", std::string("wox\0Kn", 6), std::string("ganaz\0Kr", 8)},  // erased
-      {"burn", "burned", "quemar"},
-      {"fell", "felt", "sentirsentirsentirsentirsent"},  // overflow onto its own row
-      {"stole", "stolen", "robar"},
-      {"throw", "threw", "thrown"},
-      {"stood", "stod", "levantarse"},
-  };
+  const DrillScript script = read_drill("drill-level2.keys");
+  ASSERT_EQ(script.typed.size(), 10u);
+  for (const auto& answers : script.typed) ASSERT_EQ(answers.size(), 3u);
+  load(script.level, script.clock);
   std::vector<int> next(10, 0);
-  drill([&](int i, int) { return typed[i][next[i]++]; });
+  drill([&](int i, int) { return script.typed[i][next[i]++]; });
   const pc::Screen& s = screen();
   testkit::expect_golden(s, "drill-level2.golden");
   EXPECT_EQ(fallos(), "Fallos = 11 ");

@@ -16,11 +16,11 @@ namespace {
 
 using namespace pc::winkey;
 using testkit::alt;
-using testkit::Codes;
 using testkit::ext;
 using testkit::Held;
+using testkit::Keys;
 using testkit::keys;
-using Key = pc::NamedKey;
+using Named = pc::NamedKey;
 
 // Virtual keys that only the tests need: the Spanish layout's dead acute
 // accent, a key with no PC code, and F13.
@@ -35,17 +35,17 @@ pc::WinKeyEvent up(uint16_t vk, char16_t ch, uint32_t state = 0) {
   return {false, 1, vk, ch, state};
 }
 
-Codes codes_of(const std::vector<pc::WinKeyEvent>& events) {
-  Codes codes;
-  for (const auto& e : events) pc::win_key_codes(e, codes);
-  return codes;
+Keys keys_of(const std::vector<pc::WinKeyEvent>& events) {
+  Keys keys;
+  for (const auto& e : events) pc::win_keys(e, keys);
+  return keys;
 }
 
 TEST(WinKeys, OneKeyDown) {
   struct Case {
     const char* name;
     pc::WinKeyEvent event;
-    Codes want;
+    Keys want;
   } cases[] = {
       {"a", down('A', u'a'), {'a'}},
       {"Shift+a", down('A', u'A', kShift), {'A'}},
@@ -53,7 +53,7 @@ TEST(WinKeys, OneKeyDown) {
       {"Enter", down(kReturn, u'\r'), {13}},
       {"keypad Enter", down(kReturn, u'\r', kEnhanced | kNumLock), {13}},
       {"Tab", down(kTab, u'\t'), {9}},
-      {"Shift+Tab", down(kTab, u'\t', kShift), ext(Key::kShiftTab)},
+      {"Shift+Tab", down(kTab, u'\t', kShift), ext(Named::kShiftTab)},
       {"Backspace", down(kBack, 8), {8}},
       {"Ctrl+Backspace", down(kBack, 127, kLeftCtrl), {8}},
       {"Escape without a character", down(kEscape, 0), {27}},
@@ -77,8 +77,8 @@ TEST(WinKeys, OneKeyDown) {
       {"Alt+1", down('1', u'1', kLeftAlt), alt('1')},
       {"Alt+0", down('0', u'0', kLeftAlt), alt('0')},
       {"keypad 7, Num Lock on", down(kNumpad0 + 7, u'7', kNumLock), {'7'}},
-      {"keypad 7, Num Lock off", down(kHome, 0), ext(Key::kHome)},
-      {"grey Home", down(kHome, 0, kEnhanced), ext(Key::kHome)},
+      {"keypad 7, Num Lock off", down(kHome, 0), ext(Named::kHome)},
+      {"grey Home", down(kHome, 0, kEnhanced), ext(Named::kHome)},
       // The code page's upper half is typed; its glyphs for control bytes
       // are not, or a ♪ would be Enter.
       {"á", down('A', u'á'), {0xA0}},
@@ -90,7 +90,7 @@ TEST(WinKeys, OneKeyDown) {
       {"Pause", down(kPause, 0), {}},
       {"F13", down(kF13, 0), {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(codes_of({c.event}), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(keys_of({c.event}), c.want) << c.name;
 }
 
 TEST(WinKeys, ReleasesAndModifiersAloneGiveNothing) {
@@ -114,9 +114,9 @@ TEST(WinKeys, ReleasesAndModifiersAloneGiveNothing) {
       down(kRightWin, 0, kEnhanced),
   };
   for (const auto& e : events) {
-    Codes codes;
-    pc::win_key_codes(e, codes);
-    EXPECT_TRUE(codes.empty()) << "vk " << e.vk << (e.down ? " down" : " up");
+    Keys keys;
+    pc::win_keys(e, keys);
+    EXPECT_TRUE(keys.empty()) << "vk " << e.vk << (e.down ? " down" : " up");
   }
 }
 
@@ -128,46 +128,47 @@ TEST(WinKeys, ExtendedKeysByModifier) {
     uint16_t vk;
     pc::NamedKey key;
   } cases[] = {
-      {"F1", kF1, Key::kF1},
-      {"F2", kF1 + 1, Key::kF2},
-      {"F5", kF1 + 4, Key::kF5},
-      {"F10", kF1 + 9, Key::kF10},
-      {"F11", kF1 + 10, Key::kF11},
-      {"F12", kF12, Key::kF12},
-      {"Up", kUp, Key::kUp},
-      {"Down", kDown, Key::kDown},
-      {"Left", kLeft, Key::kLeft},
-      {"Right", kRight, Key::kRight},
-      {"Home", kHome, Key::kHome},
-      {"End", kEnd, Key::kEnd},
-      {"PgUp", kPrior, Key::kPgUp},
-      {"PgDn", kNext, Key::kPgDn},
-      {"Insert", kInsert, Key::kInsert},
-      {"Delete", kDelete, Key::kDelete},
+      {"F1", kF1, Named::kF1},
+      {"F2", kF1 + 1, Named::kF2},
+      {"F5", kF1 + 4, Named::kF5},
+      {"F10", kF1 + 9, Named::kF10},
+      {"F11", kF1 + 10, Named::kF11},
+      {"F12", kF12, Named::kF12},
+      {"Up", kUp, Named::kUp},
+      {"Down", kDown, Named::kDown},
+      {"Left", kLeft, Named::kLeft},
+      {"Right", kRight, Named::kRight},
+      {"Home", kHome, Named::kHome},
+      {"End", kEnd, Named::kEnd},
+      {"PgUp", kPrior, Named::kPgUp},
+      {"PgDn", kNext, Named::kPgDn},
+      {"Insert", kInsert, Named::kInsert},
+      {"Delete", kDelete, Named::kDelete},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(codes_of({down(c.vk, 0, kEnhanced)}), ext(c.key));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift)}), ext(c.key, Held::kShift));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftCtrl)}), ext(c.key, Held::kCtrl));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kRightCtrl | kEnhanced)}), ext(c.key, Held::kCtrl));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kLeftAlt)}), ext(c.key, Held::kAlt));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kRightAlt)}), ext(c.key, Held::kAlt));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kEnhanced)}), ext(c.key));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kShift)}), ext(c.key, Held::kShift));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kLeftCtrl)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kRightCtrl | kEnhanced)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kLeftAlt)}), ext(c.key, Held::kAlt));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kRightAlt)}), ext(c.key, Held::kAlt));
     // The PC has no column for two modifiers: Ctrl wins, then Alt.
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftCtrl | kLeftAlt)}), ext(c.key, Held::kCtrl));
-    EXPECT_EQ(codes_of({down(c.vk, 0, kShift | kLeftAlt)}), ext(c.key, Held::kAlt));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kShift | kLeftCtrl | kLeftAlt)}), ext(c.key, Held::kCtrl));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kShift | kLeftAlt)}), ext(c.key, Held::kAlt));
     // Lock lights change nothing.
-    EXPECT_EQ(codes_of({down(c.vk, 0, kNumLock | kCapsLock | kScrollLock)}), ext(c.key));
+    EXPECT_EQ(keys_of({down(c.vk, 0, kNumLock | kCapsLock | kScrollLock)}), ext(c.key));
   }
 }
 
 TEST(WinKeys, RepeatCountTypesTheKeyThatOften) {
-  EXPECT_EQ(codes_of({down('A', u'a', 0, 3)}), (Codes{'a', 'a', 'a'}));
-  EXPECT_EQ(codes_of({down(kRight, 0, kEnhanced, 2)}), keys({ext(Key::kRight), ext(Key::kRight)}));
-  EXPECT_EQ(codes_of({down('M', u'm', kLeftAlt, 2)}), keys({alt('m'), alt('m')}));
-  EXPECT_EQ(codes_of({down(kOem3, u'ñ', 0, 4)}), (Codes{0xA4, 0xA4, 0xA4, 0xA4}));
-  EXPECT_EQ(codes_of({down('A', u'a', 0, 0)}), (Codes{'a'}));  // no count is once
-  EXPECT_EQ(codes_of({down(kShiftKey, 0, kShift, 5)}), Codes{});
+  EXPECT_EQ(keys_of({down('A', u'a', 0, 3)}), (Keys{'a', 'a', 'a'}));
+  EXPECT_EQ(keys_of({down(kRight, 0, kEnhanced, 2)}),
+            keys({ext(Named::kRight), ext(Named::kRight)}));
+  EXPECT_EQ(keys_of({down('M', u'm', kLeftAlt, 2)}), keys({alt('m'), alt('m')}));
+  EXPECT_EQ(keys_of({down(kOem3, u'ñ', 0, 4)}), (Keys{0xA4, 0xA4, 0xA4, 0xA4}));
+  EXPECT_EQ(keys_of({down('A', u'a', 0, 0)}), (Keys{'a'}));  // no count is once
+  EXPECT_EQ(keys_of({down(kShiftKey, 0, kShift, 5)}), Keys{});
 }
 
 // Whole keystrokes as the console reports them, modifier and release events
@@ -176,7 +177,7 @@ TEST(WinKeys, KeystrokesAsTheConsoleReportsThem) {
   struct Case {
     const char* name;
     std::vector<pc::WinKeyEvent> events;
-    Codes want;
+    Keys want;
   } cases[] = {
       {"dead accent, then a: á",
        {down(kOem7, 0), up(kOem7, 0), down('A', u'á'), up('A', u'a')},
@@ -205,13 +206,13 @@ TEST(WinKeys, KeystrokesAsTheConsoleReportsThem) {
       {"Shift+Tab: 0, 15",
        {down(kShiftKey, 0, kShift), down(kTab, u'\t', kShift), up(kTab, u'\t', kShift),
         up(kShiftKey, 0)},
-       ext(Key::kShiftTab)},
+       ext(Named::kShiftTab)},
       {"Ctrl+Right: 0, 116",
        {down(kControlKey, 0, kLeftCtrl), down(kRight, 0, kLeftCtrl | kEnhanced),
         up(kRight, 0, kLeftCtrl | kEnhanced), up(kControlKey, 0)},
-       ext(Key::kRight, Held::kCtrl)},
+       ext(Named::kRight, Held::kCtrl)},
   };
-  for (const auto& c : cases) EXPECT_EQ(codes_of(c.events), c.want) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(keys_of(c.events), c.want) << c.name;
 }
 
 // ---- Cells -------------------------------------------------------------------

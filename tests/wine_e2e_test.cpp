@@ -1,7 +1,8 @@
 // The Windows program (verbos.exe) run by Wine on a pseudo-terminal: Wine's
 // console turns the cells the program writes into terminal output, which
 // libvterm reads back, and the terminal's keys into console key events.
-// Skipped unless Wine and the .exe (VERBOS_WINDOWS_EXE) are there.
+// Skipped in a build that names no .exe (VERBOS_WINDOWS_EXE); failed where
+// it names one and Wine or the .exe is missing.
 //
 // What Wine's console cannot show, and so is not checked here: a resize
 // while the program runs (it keeps the size the terminal had at start), and

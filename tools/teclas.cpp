@@ -5,6 +5,7 @@
 // It is a console program like verbos itself, so the codes it shows are
 // exactly those that the program's key reads get.
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "console/terminal/host.h"
 
 int main() {
@@ -17,9 +18,9 @@ int main() {
   pc::cprintf("Press keys to see their codes; F10 ends.\r\n\r\n");
   for (;;) {
     const int code = pc::getch();
-    if (code == 0) {
+    if (code == pc::code::kExtended) {
       const int second = pc::getch();
-      if (second == 68) pc::quit(0);
+      if (second == pc::code::kF10) pc::quit(0);
       pc::cprintf("0 %d   (extendida / extended)\r\n", second);
     } else if (code >= 32 && code < 127) {
       const char text[2] = {static_cast<char>(code), 0};

@@ -230,7 +230,7 @@ void TerminalHost::read_input(int timeout_ms) {
     unsigned char buf[4096];
     ssize_t n = read(in_fd, buf, sizeof buf);
     if (n > 0) {
-      decoder_.feed(buf, static_cast<size_t>(n), now_ms(), codes_);
+      decoder_.feed(buf, static_cast<size_t>(n), now_ms(), keys_);
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -245,23 +245,23 @@ void TerminalHost::read_some() {
   int timeout = -1;
   if (deadline >= 0) timeout = static_cast<int>(std::max<int64_t>(0, deadline - now_ms()));
   read_input(timeout);
-  if (deadline >= 0) decoder_.tick(now_ms(), codes_);
+  if (deadline >= 0) decoder_.tick(now_ms(), keys_);
 }
 
-uint8_t TerminalHost::next_code() {
-  while (next_ >= codes_.size()) read_some();
-  const uint8_t code = codes_[next_++];
-  if (next_ == codes_.size()) {
-    codes_.clear();
+Key TerminalHost::next_key() {
+  while (next_ >= keys_.size()) read_some();
+  const Key key = keys_[next_++];
+  if (next_ == keys_.size()) {
+    keys_.clear();
     next_ = 0;
   }
-  return code;
+  return key;
 }
 
-uint8_t TerminalHost::wait_key(Screen& screen) {
+Key TerminalHost::wait_key(Screen& screen) {
   // Keys already typed are handed over before anything is drawn, so type-ahead
   // costs no output; the screen goes out in one write when we must wait.
-  while (next_ >= codes_.size()) {
+  while (next_ >= keys_.size()) {
     out_.clear();
     renderer_.frame(screen, screen.take_bells(), out_);
     if (!out_.empty()) send(out_);
@@ -271,7 +271,7 @@ uint8_t TerminalHost::wait_key(Screen& screen) {
     if (renderer_.repaint_pending()) continue;
     read_some();
   }
-  return next_code();
+  return next_key();
 }
 
 void TerminalHost::quit(int status) {

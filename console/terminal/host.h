@@ -17,11 +17,11 @@ class TerminalHost : public Host {
   TerminalHost();
   ~TerminalHost() override;
 
-  uint8_t wait_key(Screen& screen) override;
+  Key wait_key(Screen& screen) override;
   [[noreturn]] void quit(int status) override;
 
  private:
-  uint8_t next_code();
+  Key next_key();
   void send(const std::string& bytes);
   void set_raw();
   void check_output_mode();
@@ -34,8 +34,8 @@ class TerminalHost : public Host {
 
   Renderer renderer_;
   KeyDecoder decoder_;
-  std::vector<uint8_t> codes_;
-  size_t next_ = 0;  // first code in codes_ not yet handed over
+  std::vector<Key> keys_;
+  size_t next_ = 0;  // first key in keys_ not yet handed over
   std::string out_;
 };
 

@@ -1,5 +1,7 @@
 #include "console/terminal/keys.h"
 
+#include <string>
+
 #include "console/pc_keys.h"
 
 namespace pc {
@@ -7,37 +9,38 @@ namespace pc {
 namespace {
 
 // Modifier bits as xterm counts them: its parameter is 1 plus these.
-constexpr int kShift = 1;
-constexpr int kAlt = 2;
-constexpr int kCtrl = 4;
-constexpr int kMeta = 8;
+constexpr int kModShift = 1;
+constexpr int kModAlt = 2;
+constexpr int kModCtrl = 4;
+constexpr int kModMeta = 8;
 
 // What a form stands for: an extended key, whose second code its modifiers
 // pick, or a plain key that gives its one code whatever the modifiers.
-struct Key {
+struct FormKey {
   bool extended;
   NamedKey named;
   uint8_t byte;
 };
 
-constexpr Key Char(char c) {
-  return {false, NamedKey::kF1, static_cast<uint8_t>(c)};
+constexpr FormKey Char(uint8_t c) {
+  return {false, NamedKey::kF1, c};
 }
 
-constexpr Key Ext(NamedKey k) {
+constexpr FormKey Ext(NamedKey k) {
   return {true, k, 0};
 }
 
 // Short names for the table below.
-constexpr Key kF1 = Ext(NamedKey::kF1), kF2 = Ext(NamedKey::kF2), kF3 = Ext(NamedKey::kF3),
-              kF4 = Ext(NamedKey::kF4), kF5 = Ext(NamedKey::kF5), kF6 = Ext(NamedKey::kF6),
-              kF7 = Ext(NamedKey::kF7), kF8 = Ext(NamedKey::kF8), kF9 = Ext(NamedKey::kF9),
-              kF10 = Ext(NamedKey::kF10), kF11 = Ext(NamedKey::kF11), kF12 = Ext(NamedKey::kF12),
-              kUp = Ext(NamedKey::kUp), kDown = Ext(NamedKey::kDown), kLeft = Ext(NamedKey::kLeft),
-              kRight = Ext(NamedKey::kRight), kHome = Ext(NamedKey::kHome),
-              kEnd = Ext(NamedKey::kEnd), kPgUp = Ext(NamedKey::kPgUp),
-              kPgDn = Ext(NamedKey::kPgDn), kInsert = Ext(NamedKey::kInsert),
-              kDelete = Ext(NamedKey::kDelete), kShiftTab = Ext(NamedKey::kShiftTab);
+constexpr FormKey kF1 = Ext(NamedKey::kF1), kF2 = Ext(NamedKey::kF2), kF3 = Ext(NamedKey::kF3),
+                  kF4 = Ext(NamedKey::kF4), kF5 = Ext(NamedKey::kF5), kF6 = Ext(NamedKey::kF6),
+                  kF7 = Ext(NamedKey::kF7), kF8 = Ext(NamedKey::kF8), kF9 = Ext(NamedKey::kF9),
+                  kF10 = Ext(NamedKey::kF10), kF11 = Ext(NamedKey::kF11),
+                  kF12 = Ext(NamedKey::kF12), kUp = Ext(NamedKey::kUp),
+                  kDown = Ext(NamedKey::kDown), kLeft = Ext(NamedKey::kLeft),
+                  kRight = Ext(NamedKey::kRight), kHome = Ext(NamedKey::kHome),
+                  kEnd = Ext(NamedKey::kEnd), kPgUp = Ext(NamedKey::kPgUp),
+                  kPgDn = Ext(NamedKey::kPgDn), kInsert = Ext(NamedKey::kInsert),
+                  kDelete = Ext(NamedKey::kDelete), kShiftTab = Ext(NamedKey::kShiftTab);
 
 enum Intro { kCsi, kSs3, kLinux };
 
@@ -50,7 +53,7 @@ struct Form {
   int number;
   char final;
   int mods;
-  Key key;
+  FormKey key;
 };
 
 constexpr Form kForms[] = {
@@ -68,10 +71,10 @@ constexpr Form kForms[] = {
     {kCsi, 0, 'S', 0, kF4},
     {kCsi, 0, 'Z', 0, kShiftTab},
     // rxvt's Shift+arrows; the PC gives Shift+arrow the plain code anyway.
-    {kCsi, 0, 'a', kShift, kUp},
-    {kCsi, 0, 'b', kShift, kDown},
-    {kCsi, 0, 'c', kShift, kRight},
-    {kCsi, 0, 'd', kShift, kLeft},
+    {kCsi, 0, 'a', kModShift, kUp},
+    {kCsi, 0, 'b', kModShift, kDown},
+    {kCsi, 0, 'c', kModShift, kRight},
+    {kCsi, 0, 'd', kModShift, kLeft},
     // ESC [ n ~, the VT220 numbering. Home and End are 1 and 4 on VT220 and
     // the Linux console, 7 and 8 on rxvt; 16 and 22 were gaps on the VT220
     // keyboard and stayed gaps.
@@ -108,10 +111,10 @@ constexpr Form kForms[] = {
     {kSs3, 0, 'R', 0, kF3},
     {kSs3, 0, 'S', 0, kF4},
     // rxvt's Ctrl+arrows.
-    {kSs3, 0, 'a', kCtrl, kUp},
-    {kSs3, 0, 'b', kCtrl, kDown},
-    {kSs3, 0, 'c', kCtrl, kRight},
-    {kSs3, 0, 'd', kCtrl, kLeft},
+    {kSs3, 0, 'a', kModCtrl, kUp},
+    {kSs3, 0, 'b', kModCtrl, kDown},
+    {kSs3, 0, 'c', kModCtrl, kRight},
+    {kSs3, 0, 'd', kModCtrl, kLeft},
     // The numeric keypad in application mode: the PC sees what is printed
     // on the keys.
     {kSs3, 0, 'p', 0, Char('0')},
@@ -124,7 +127,7 @@ constexpr Form kForms[] = {
     {kSs3, 0, 'w', 0, Char('7')},
     {kSs3, 0, 'x', 0, Char('8')},
     {kSs3, 0, 'y', 0, Char('9')},
-    {kSs3, 0, 'M', 0, Char('\r')},
+    {kSs3, 0, 'M', 0, Char(code::kEnter)},
     {kSs3, 0, 'k', 0, Char('+')},
     {kSs3, 0, 'm', 0, Char('-')},
     {kSs3, 0, 'j', 0, Char('*')},
@@ -144,12 +147,7 @@ constexpr Form kForms[] = {
 constexpr struct {
   char final;
   int mods;
-} kRxvtFinals[] = {{'^', kCtrl}, {'$', kShift}, {'@', kCtrl | kShift}};
-
-constexpr uint8_t kEsc = 0x1B;
-
-// Enough for any key or report we know; a longer sequence is noise.
-constexpr size_t kMaxHeld = 64;
+} kRxvtFinals[] = {{'^', kModCtrl}, {'$', kModShift}, {'@', kModCtrl | kModShift}};
 
 // Larger than any key's number or modifier, so it matches nothing.
 constexpr int kBadNumber = 10000;
@@ -161,27 +159,22 @@ const Form* find_form(Intro intro, int number, uint8_t final_byte) {
   return nullptr;
 }
 
-void emit(const Form* form, int mods, std::vector<uint8_t>& codes) {
+void emit(const Form* form, int mods, std::vector<Key>& keys) {
   if (!form) return;
-  const Key& k = form->key;
+  const FormKey& k = form->key;
   mods |= form->mods;
   if (!k.extended) {
-    codes.push_back(k.byte);
+    keys.push_back(k.byte);
     return;
   }
-  codes.push_back(0);
-  codes.push_back(extended_code(k.named, mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
+  keys.push_back(
+      extended_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
 // Num Lock as 128) do not change the key.
 int modifier_bits(int param) {
   return param > 1 ? (param - 1) & 15 : 0;
-}
-
-void emit_alt(uint8_t b, std::vector<uint8_t>& codes) {
-  codes.push_back(0);
-  codes.push_back(static_cast<uint8_t>(alt_scan_code(b)));
 }
 
 // Splits "n;m" into numbers; an empty one is -1. False for anything else: a
@@ -206,238 +199,45 @@ bool parse_params(const std::string& s, int (&out)[2], int& count) {
   return true;
 }
 
-// Controls and bytes from 0x80 up never occur inside a sequence: the
-// sequence was cut and the byte is a key of its own.
-bool foreign(uint8_t b) {
-  return b < 0x20 || b >= 0x7F;
-}
-
-bool all_digits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-}  // namespace
-
-void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<uint8_t>& codes) {
-  // The host may hand over bytes late without a tick() between: what was held
-  // before a long enough pause is settled on its own first.
-  tick(now_ms, codes);
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < n; ++i)
-    while (step(p[i], codes) == Step::kAgain) {
+// A character's key: a NUL is Ctrl+@, as the PC reads that key, DEL the
+// Backspace key, and
+// otherwise what the code page types. With an Escape before it, Alt with a
+// letter or digit; with anything else the PC has no Alt code, so the
+// Escape is a key of its own.
+void char_keys(char32_t ch, bool alt, std::vector<Key>& keys) {
+  if (alt) {
+    const int scan = ch < 0x80 ? alt_scan_code(static_cast<uint8_t>(ch)) : -1;
+    if (scan >= 0) {
+      keys.push_back(Key::extended_key(static_cast<uint8_t>(scan)));
+      return;
     }
-  if (n > 0) last_ms_ = now_ms;
-}
-
-void KeyDecoder::tick(int64_t now_ms, std::vector<uint8_t>& codes) {
-  if (state_ == State::kGround || now_ms - last_ms_ < kEscapeTimeoutMs) return;
-  switch (state_) {
-    case State::kAltEscape: codes.push_back(kEsc); [[fallthrough]];
-    case State::kEscape: codes.push_back(kEsc); break;
-    case State::kSs3:
-      // Nothing followed ESC O, so it was Alt+O.
-      if (held_.empty() && !overflow_) alt_o(codes);
-      break;
-    default: break;
+    keys.push_back(code::kEscape);
   }
-  // Anything else was cut off: a partial character or sequence is dropped
-  // whole rather than let its bytes through as keys.
-  reset();
-}
-
-int64_t KeyDecoder::deadline() const {
-  return state_ == State::kGround ? -1 : last_ms_ + kEscapeTimeoutMs;
-}
-
-void KeyDecoder::reset() {
-  state_ = State::kGround;
-  alt_ = false;
-  held_.clear();
-  overflow_ = false;
-  need_ = 0;
-}
-
-KeyDecoder::Step KeyDecoder::step(uint8_t b, std::vector<uint8_t>& codes) {
-  switch (state_) {
-    case State::kGround: return ground(b, codes);
-    case State::kUtf8: return utf8(b, codes);
-    case State::kEscape: return escape(b, codes);
-    case State::kAltEscape: return alt_escape(b, codes);
-    case State::kCsi: return csi(b, codes);
-    case State::kLinuxFKey: return linux_fkey(b, codes);
-    case State::kMouse: return mouse();
-    case State::kSs3: return ss3(b, codes);
-    case State::kOsc: return osc(b);
-    case State::kOscEscape: return osc_escape(b);
-  }
-  return Step::kTaken;
-}
-
-void KeyDecoder::hold(uint8_t b) {
-  if (held_.size() < kMaxHeld)
-    held_ += static_cast<char>(b);
-  else
-    overflow_ = true;
-}
-
-KeyDecoder::Step KeyDecoder::ground(uint8_t b, std::vector<uint8_t>& codes) {
-  if (b == kEsc) {
-    state_ = State::kEscape;
-  } else if (b == 0) {
-    // Ctrl+Space as the PC reports Ctrl+@; a bare 0 would take the next
-    // key for its second code.
-    codes.push_back(0);
-    codes.push_back(3);
-  } else if (b == 0x7F) {
-    codes.push_back(8);  // Backspace
-  } else if (b < 0x80) {
-    codes.push_back(b);
-  } else if (b >= 0xC2 && b <= 0xF4) {
-    state_ = State::kUtf8;
-    need_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    held_.assign(1, static_cast<char>(b));
-  }
-  // Other bytes from 0x80 up start no UTF-8 character: dropped.
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::utf8(uint8_t b, std::vector<uint8_t>& codes) {
-  if ((b & 0xC0) != 0x80) {
-    reset();
-    return Step::kAgain;
-  }
-  held_ += static_cast<char>(b);
-  if (held_.size() == need_) {
-    finish_utf8(codes);
-    reset();
-  }
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::escape(uint8_t b, std::vector<uint8_t>& codes) {
-  if (b == '[') {
-    state_ = State::kCsi;
-  } else if (b == 'O') {
-    state_ = State::kSs3;
-  } else if (b == ']') {
-    state_ = State::kOsc;
-  } else if (b == kEsc) {
-    state_ = State::kAltEscape;
-  } else if (alt_scan_code(b) >= 0) {
-    emit_alt(b, codes);
-    reset();
+  if (ch == 0) {
+    keys.push_back(Key::extended_key(code::kCtrlAt));
+  } else if (ch == 0x7F) {
+    keys.push_back(code::kBackspace);
   } else {
-    codes.push_back(kEsc);
-    reset();
-    return Step::kAgain;
+    const int b = typed_byte(ch);
+    if (b >= 0) keys.push_back(static_cast<uint8_t>(b));
   }
-  return Step::kTaken;
 }
 
-KeyDecoder::Step KeyDecoder::alt_escape(uint8_t b, std::vector<uint8_t>& codes) {
-  if (b == '[' || b == 'O') {
-    alt_ = true;
-    state_ = b == '[' ? State::kCsi : State::kSs3;
-    return Step::kTaken;
-  }
-  // Not an Alt-prefixed sequence: the first Escape was the Escape key, and
-  // the second starts afresh.
-  codes.push_back(kEsc);
-  state_ = State::kEscape;
-  return Step::kAgain;
-}
-
-KeyDecoder::Step KeyDecoder::csi(uint8_t b, std::vector<uint8_t>& codes) {
-  if (foreign(b)) {
-    reset();
-    return Step::kAgain;
-  }
-  if (held_.empty() && !overflow_ && b == '[') {
-    state_ = State::kLinuxFKey;
-  } else if (held_.empty() && !overflow_ && b == 'M') {
-    state_ = State::kMouse;
-    need_ = 3;
-  } else if (b >= 0x40 || (b == '$' && all_digits(held_))) {
-    // '$' is an intermediate byte by the book, but rxvt ends Shift+key
-    // with it; a report such as ESC [ 2 ; 1 $ y still reads through.
-    finish_csi(b, codes);
-    reset();
-  } else {
-    hold(b);
-  }
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::linux_fkey(uint8_t b, std::vector<uint8_t>& codes) {
-  if (foreign(b)) {
-    reset();
-    return Step::kAgain;
-  }
-  emit(find_form(kLinux, 0, b), alt_ ? kAlt : 0, codes);
-  reset();
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::mouse() {
-  // The report's three bytes are raw values, whatever they look like.
-  if (--need_ == 0) reset();
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::ss3(uint8_t b, std::vector<uint8_t>& codes) {
-  if (b >= '0' && b <= '9') {
-    hold(b);
-    return Step::kTaken;
-  }
-  if (!foreign(b) && b >= 0x40) {
-    finish_ss3(b, codes);
-    reset();
-    return Step::kTaken;
-  }
-  // ESC O and then no sequence: it was Alt+O.
-  if (held_.empty() && !overflow_) alt_o(codes);
-  reset();
-  return Step::kAgain;
-}
-
-KeyDecoder::Step KeyDecoder::osc(uint8_t b) {
-  if (b == 0x07)
-    reset();
-  else if (b == kEsc)
-    state_ = State::kOscEscape;
-  return Step::kTaken;
-}
-
-KeyDecoder::Step KeyDecoder::osc_escape(uint8_t b) {
-  reset();
-  if (b == '\\') return Step::kTaken;
-  // An Escape that does not end the string starts something new.
-  state_ = State::kEscape;
-  return Step::kAgain;
-}
-
-void KeyDecoder::alt_o(std::vector<uint8_t>& codes) const {
-  if (alt_) codes.push_back(kEsc);
-  emit_alt('O', codes);
-}
-
-void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
-  if (overflow_) return;
-  int forced = 0;
+// ESC [ params final: rxvt puts the modifier in the final of ESC [ n ~
+// instead, and other keys take no number but 1 before their modifier.
+void csi_keys(const std::string& params_text, uint8_t final_byte, int mods,
+              std::vector<Key>& keys) {
   bool rxvt = false;
   for (const auto& r : kRxvtFinals) {
     if (static_cast<uint8_t>(r.final) == final_byte) {
-      forced = r.mods;
+      mods |= r.mods;
       final_byte = '~';
       rxvt = true;
     }
   }
   int params[2];
   int count;
-  if (!parse_params(held_, params, count)) return;
+  if (!parse_params(params_text, params, count)) return;
   if (rxvt && count != 1) return;
   if (params[1] >= kBadNumber) return;
   int number = params[0];
@@ -447,29 +247,45 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<uint8_t>& codes) {
     if (number != -1 && number != 1) return;
     number = 0;
   }
-  int mods = forced | modifier_bits(params[1]) | (alt_ ? kAlt : 0);
-  emit(find_form(kCsi, number, final_byte), mods, codes);
+  emit(find_form(kCsi, number, final_byte), mods | modifier_bits(params[1]), keys);
 }
 
-void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<uint8_t>& codes) {
-  if (overflow_) return;
+// ESC O digits final: the digits are the modifier.
+void ss3_keys(const std::string& digits, uint8_t final_byte, int mods, std::vector<Key>& keys) {
   int params[2];
   int count;
-  parse_params(held_, params, count);  // digits only, so always one number
-  if (params[0] >= kBadNumber) return;
-  emit(find_form(kSs3, 0, final_byte), modifier_bits(params[0]) | (alt_ ? kAlt : 0), codes);
+  if (!parse_params(digits, params, count) || count > 1 || params[0] >= kBadNumber) return;
+  emit(find_form(kSs3, 0, final_byte), mods | modifier_bits(params[0]), keys);
 }
 
-void KeyDecoder::finish_utf8(std::vector<uint8_t>& codes) {
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  static constexpr uint8_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
-  char32_t ch = static_cast<uint8_t>(held_[0]) & kLeadMask[need_];
-  for (size_t i = 1; i < held_.size(); ++i)
-    ch = (ch << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
-  // Overlong forms and surrogates are not characters.
-  if (ch < kMin[need_] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return;
-  const int b = typed_byte(ch);
-  if (b >= 0) codes.push_back(static_cast<uint8_t>(b));
+}  // namespace
+
+void token_keys(const KeyToken& t, std::vector<Key>& keys) {
+  const int alt = t.alt ? kModAlt : 0;
+  switch (t.kind) {
+    case KeyToken::Kind::kEscape: keys.push_back(code::kEscape); return;
+    case KeyToken::Kind::kChar: char_keys(t.ch, t.alt, keys); return;
+    case KeyToken::Kind::kCsi: csi_keys(t.params, static_cast<uint8_t>(t.ch), alt, keys); return;
+    case KeyToken::Kind::kSs3: ss3_keys(t.params, static_cast<uint8_t>(t.ch), alt, keys); return;
+    case KeyToken::Kind::kLinux:
+      emit(find_form(kLinux, 0, static_cast<uint8_t>(t.ch)), alt, keys);
+      return;
+  }
+}
+
+void KeyDecoder::feed(const void* bytes, size_t n, int64_t now_ms, std::vector<Key>& keys) {
+  tokenizer_.feed(bytes, n, now_ms, tokens_);
+  map_tokens(keys);
+}
+
+void KeyDecoder::tick(int64_t now_ms, std::vector<Key>& keys) {
+  tokenizer_.tick(now_ms, tokens_);
+  map_tokens(keys);
+}
+
+void KeyDecoder::map_tokens(std::vector<Key>& keys) {
+  for (const KeyToken& t : tokens_) token_keys(t, keys);
+  tokens_.clear();
 }
 
 }  // namespace pc

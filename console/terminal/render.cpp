@@ -12,14 +12,14 @@ namespace {
 constexpr int kCells = Screen::kRows * Screen::kMaxCols;
 
 // What a blank in background `bg` looks like, whatever its foreground.
-constexpr int blank_key(int bg) {
+constexpr int blank_look(int bg) {
   return 0x10000 | bg;
 }
 
 // What a cell looks like: a blank shows only its background, so two blanks
 // with the same background look the same whatever their foreground or blink.
-int key(uint8_t ch, uint8_t attr) {
-  if (is_blank(ch)) return blank_key((attr >> 4) & 7);
+int look(uint8_t ch, uint8_t attr) {
+  if (is_blank(ch)) return blank_look((attr >> 4) & 7);
   return (attr << 8) | ch;
 }
 
@@ -86,7 +86,7 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
 
   if (!caps_.bce) {
     out += "\x1b[0m\x1b[H\x1b[2J";
-    for (auto& row : shown_)
+    for (auto& row : looks_)
       for (int& cell : row) cell = kUnknown;
     return;
   }
@@ -100,8 +100,8 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   out += "m\x1b[H\x1b[2J";
   term_.pen.bg = fill;
   clear_beyond(s, out);
-  for (auto& row : shown_)
-    for (int& cell : row) cell = blank_key(fill);
+  for (auto& row : looks_)
+    for (int& cell : row) cell = blank_look(fill);
 }
 
 void Renderer::clear_beyond(const Screen& s, std::string& out) {
@@ -128,7 +128,7 @@ int Renderer::changed(const Screen& s, int* order) const {
   int n = 0;
   for (int r = 0; r < Screen::kRows; ++r)
     for (int c = 0; c < s.cols; ++c)
-      if (shown_[r][c] != key(s.ch[r][c], s.attr[r][c])) order[n++] = r * Screen::kMaxCols + c;
+      if (looks_[r][c] != look(s.ch[r][c], s.attr[r][c])) order[n++] = r * Screen::kMaxCols + c;
   return n;
 }
 
@@ -152,8 +152,8 @@ void Renderer::send_changes(const Screen& s, std::string& out) {
   }
   const uint8_t* chars = &s.ch[0][0];
   const uint8_t* attrs = &s.attr[0][0];
-  int* shown = &shown_[0][0];
-  for (int i = 0; i < n; ++i) shown[order[i]] = key(chars[order[i]], attrs[order[i]]);
+  int* looks = &looks_[0][0];
+  for (int i = 0; i < n; ++i) looks[order[i]] = look(chars[order[i]], attrs[order[i]]);
 }
 
 void Renderer::send(const Screen& s, const int* order, int n, Terminal& t, std::string& out) const {
@@ -200,11 +200,11 @@ void Renderer::send(const Screen& s, const int* order, int n, Terminal& t, std::
 int Renderer::erase_run(const Screen& s, int r, int c, const bool* sent, std::string& out) const {
   // A run of blanks in one background is one erase, if that is shorter;
   // blanks at its end that the terminal shows already need none.
-  const int k = key(s.ch[r][c], s.attr[r][c]);
+  const int k = look(s.ch[r][c], s.attr[r][c]);
   const int row = r * Screen::kMaxCols;
   int end = c + 1;
-  while (end < s.cols && key(s.ch[r][end], s.attr[r][end]) == k) ++end;
-  while (end > c + 1 && (shown_[r][end - 1] == k || sent[row + end - 1])) --end;
+  while (end < s.cols && look(s.ch[r][end], s.attr[r][end]) == k) ++end;
+  while (end > c + 1 && (looks_[r][end - 1] == k || sent[row + end - 1])) --end;
   if (end - c < 8) return c;
   out += "\x1b[";
   out += std::to_string(end - c);

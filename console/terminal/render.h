@@ -105,8 +105,9 @@ class Renderer {
   // never hidden by us.
   bool cursor_visible_ = false;
   int cols_ = 0;  // width of the screen the terminal shows
-  // What each cell shows (see key()), or kUnknown.
-  int shown_[Screen::kRows][Screen::kMaxCols];
+  // What each cell of the terminal looks like (see look() in render.cpp),
+  // or kUnknown.
+  int looks_[Screen::kRows][Screen::kMaxCols];
   Terminal term_;
 };
 

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "console/blink.h"
@@ -29,15 +30,27 @@ namespace pc {
 
 namespace {
 
-// A key event as the page encodes it: the kind in bits 24 and up, the rest
-// its payload. The PC codes themselves are worked out here, from the table
-// every host shares, so the page holds none of them.
-enum Kind { kText = 1, kNamed = 2, kControl = 3, kAlt = 4 };
-constexpr int kKindShift = 24;
-constexpr int kShift = 0x100, kCtrl = 0x200, kAltHeld = 0x400;
+// A key event as the page encodes it (keys.js): its kind in bits 24 and up,
+// the rest its payload. The PC codes themselves are worked out here, from
+// the table every host shares, so the page holds none of them.
+enum class WebKey {
+  kText = 1,     // a Unicode code point, typed
+  kNamed = 2,    // a NamedKey, with the modifier bits below
+  kControl = 3,  // a control code: Enter, Backspace, Tab, Escape, Ctrl+letter
+  kAlt = 4,      // Alt with the (upper-case) letter or digit of that key's place
+};
+constexpr int kWebKindShift = 24;
+constexpr int kWebPayload = 0xFFFFFF;
+// A kind as it stands in an event, with no payload.
+constexpr int web_kind(WebKey kind) {
+  return static_cast<int>(kind) << kWebKindShift;
+}
+// The modifiers held with a kNamed key, above its NamedKey.
+constexpr int kWebNamedKey = 0xFF;
+constexpr int kWebShift = 0x100, kWebCtrl = 0x200, kWebAltHeld = 0x400;
 
 // The browser's name of each key of NamedKey, in that enum's order: the
-// page finds a key event's payload here.
+// page finds a kNamed event's payload here.
 constexpr const char* kBrowserNames[] = {
     "F1",   "F2",  "F3",     "F4",       "F5",      "F6",        "F7",        "F8",
     "F9",   "F10", "F11",    "F12",      "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
@@ -45,46 +58,51 @@ constexpr const char* kBrowserNames[] = {
 };
 static_assert(std::size(kBrowserNames) == static_cast<size_t>(NamedKey::kShiftTab) + 1);
 
-// The PC codes of a key event: -1 for none (a character the code page
-// lacks), a byte, or 256 plus the second code of a key that comes as 0 first.
-int key_codes(int event) {
-  const int payload = event & 0xFFFFFF;
-  switch (event >> kKindShift) {
-    case kText: return typed_byte(static_cast<char32_t>(payload));
-    case kNamed: {
-      const int key = payload & 0xFF;
-      if (key > static_cast<int>(NamedKey::kShiftTab)) return -1;
-      return 256 + extended_code(static_cast<NamedKey>(key), payload & kShift, payload & kCtrl,
-                                 payload & kAltHeld);
+// The PC key of a key event, if it has one (a character the code page lacks
+// has none).
+std::optional<Key> key_of(int event) {
+  const int payload = event & kWebPayload;
+  switch (static_cast<WebKey>(event >> kWebKindShift)) {
+    case WebKey::kText: {
+      const int b = typed_byte(static_cast<char32_t>(payload));
+      if (b < 0) return std::nullopt;
+      // A typed NUL is Ctrl+@ to the PC, as on a terminal.
+      if (b == code::kExtended) return Key::extended_key(code::kCtrlAt);
+      return static_cast<uint8_t>(b);
     }
-    case kControl: return payload < 32 ? payload : -1;
-    case kAlt: {
+    case WebKey::kNamed: {
+      const int key = payload & kWebNamedKey;
+      if (key > static_cast<int>(NamedKey::kShiftTab)) return std::nullopt;
+      return extended_key(static_cast<NamedKey>(key), payload & kWebShift, payload & kWebCtrl,
+                          payload & kWebAltHeld);
+    }
+    case WebKey::kControl:
+      if (payload >= 32) return std::nullopt;
+      if (payload == code::kExtended) return Key::extended_key(code::kCtrlAt);
+      return static_cast<uint8_t>(payload);
+    case WebKey::kAlt: {
       const int scan = payload < 128 ? alt_scan_code(static_cast<uint8_t>(payload)) : -1;
-      return scan < 0 ? -1 : 256 + scan;
+      if (scan < 0) return std::nullopt;
+      return Key::extended_key(static_cast<uint8_t>(scan));
     }
-    default: return -1;
   }
+  return std::nullopt;
 }
+
+// What the page is told a key event is: -1 for no key, a typed key's code,
+// or kWebExtendedBase plus an extended key's second code.
+constexpr int kWebExtendedBase = 256;
 
 }  // namespace
 
-uint8_t WebHost::wait_key(Screen& s) {
-  if (second_code_ >= 0) {
-    const int code = second_code_;
-    second_code_ = -1;
-    return static_cast<uint8_t>(code);
-  }
+Key WebHost::wait_key(Screen& s) {
   verbos_show(&s.ch[0][0], &s.attr[0][0], s.cols, s.x, s.y, s.take_bells());
   for (;;) {
     // Keys already queued (a paste, keys typed while the program was busy)
     // are taken without suspending: a suspension costs a stack unwind.
     int event = verbos_take_key();
     if (event < 0) event = verbos_wait_key();
-    const int codes = key_codes(event);
-    if (codes < 0) continue;
-    if (codes < 256) return static_cast<uint8_t>(codes);
-    second_code_ = codes - 256;
-    return 0;
+    if (const std::optional<Key> key = key_of(event)) return *key;
   }
 }
 
@@ -111,7 +129,7 @@ class Facts {
     number("rows", Screen::kRows);
     number("cols", Screen::kMaxCols);
     number("menuCols", menu_cols());
-    number("normal", Screen::kLightGreyOnBlack);
+    number("normal", Screen::kNormal);
     number("blinkBit", 0x80);
     number("blinkPhaseMs", static_cast<int>(kBlinkPhaseMs));
     number("cursorPhaseMs", static_cast<int>(kCursorPhaseMs));
@@ -163,17 +181,18 @@ class Facts {
       inner += key;
       inner += "\":" + std::to_string(value);
     };
-    add("text", long{kText} << kKindShift);
-    add("named", long{kNamed} << kKindShift);
-    add("control", long{kControl} << kKindShift);
-    add("alt", long{kAlt} << kKindShift);
-    add("shift", kShift);
-    add("ctrl", kCtrl);
-    add("altHeld", kAltHeld);
-    add("enter", 13);
-    add("backspace", 8);
-    add("tab", 9);
-    add("escape", 27);
+    add("text", web_kind(WebKey::kText));
+    add("named", web_kind(WebKey::kNamed));
+    add("control", web_kind(WebKey::kControl));
+    add("alt", web_kind(WebKey::kAlt));
+    add("shift", kWebShift);
+    add("ctrl", kWebCtrl);
+    add("altHeld", kWebAltHeld);
+    add("extendedBase", kWebExtendedBase);
+    add("enter", code::kEnter);
+    add("backspace", code::kBackspace);
+    add("tab", code::kTab);
+    add("escape", code::kEscape);
     out_ += inner + ",\"names\":[";
     for (size_t i = 0; i < std::size(kBrowserNames); ++i) {
       if (i > 0) out_ += ',';
@@ -195,7 +214,9 @@ class Facts {
 // the tests), and the facts the build writes into the page.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
-  return pc::key_codes(event);
+  const std::optional<pc::Key> key = pc::key_of(event);
+  if (!key) return -1;
+  return key->extended ? pc::kWebExtendedBase + key->code : key->code;
 }
 EMSCRIPTEN_KEEPALIVE const char* verbos_facts() {
   static const std::string facts = pc::Facts().json();

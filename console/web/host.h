@@ -7,8 +7,6 @@
 // a key comes, then the stack is resumed where it stopped.
 #pragma once
 
-#include <cstdint>
-
 #include "console/host.h"
 
 namespace pc {
@@ -18,13 +16,10 @@ void report_event(const char* json);
 
 class WebHost final : public Host {
  public:
-  uint8_t wait_key(Screen& screen) override;
+  Key wait_key(Screen& screen) override;
   // The page keeps the last screen and starts a fresh instance of the
   // program on the next key; this one stays suspended for good.
   [[noreturn]] void quit(int status) override;
-
- private:
-  int second_code_ = -1;  // of an extended key, due on the next call
 };
 
 }  // namespace pc

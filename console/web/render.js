@@ -129,6 +129,12 @@
       return anyBlink && !reducedMotion;
     }
 
+    // Each cell's character and attribute as last drawn, read back from
+    // its look, for the page's tests.
+    drawn() {
+      return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
+    }
+
     drawCell(r, c, byte, a, hidden, cursor) {
       const wide = COLS / this.cols;
       const fg = this.colours[a & 15];

@@ -184,7 +184,7 @@ WindowsHost::~WindowsHost() {
 
 void WindowsHost::read_input() {
   INPUT_RECORD records[64];
-  std::vector<uint8_t> codes;
+  std::vector<Key> keys;
   for (;;) {
     DWORD waiting = 0, got = 0;
     if (!GetNumberOfConsoleInputEvents(in, &waiting)) end(1);
@@ -193,15 +193,15 @@ void WindowsHost::read_input() {
     for (DWORD i = 0; i < got; ++i) {
       if (records[i].EventType == KEY_EVENT) {
         const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
-        win_key_codes({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode,
-                       static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
-                      codes);
+        win_keys({k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode,
+                  static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
+                 keys);
       } else if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
         full_ = true;
       }
     }
   }
-  codes_.insert(codes_.end(), codes.begin(), codes.end());
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 void WindowsHost::draw(Screen& s) {
@@ -211,17 +211,17 @@ void WindowsHost::draw(Screen& s) {
   const Window w{info.srWindow.Left, info.srWindow.Top,
                  info.srWindow.Right - info.srWindow.Left + 1,
                  info.srWindow.Bottom - info.srWindow.Top + 1};
-  shown_ = blink_shown(now_ms());
+  blink_shown_ = blink_shown(now_ms());
   int cursor_col = s.x - 1, cursor_row = s.y - 1;
   // The whole window after a change of size, place or mode, since cells
   // beyond the screen must then be blanked; the notice is the whole window.
   if (full_ || w != window_ || s.cols != cols_ || !window_fits(s, w.cols, w.rows)) {
-    layout_window(s, w.cols, w.rows, normal, shown_, layout_);
+    layout_window(s, w.cols, w.rows, normal, blink_shown_, layout_);
     write_cells(layout_.cells, w.cols, CellBox{0, 0, w.cols - 1, w.rows - 1}, w.left, w.top);
     cursor_col = layout_.cursor_col;
     cursor_row = layout_.cursor_row;
   } else {
-    model_cells(s, shown_, cells_);
+    model_cells(s, blink_shown_, cells_);
     write_cells(cells_, s.cols, CellBox{0, 0, s.cols - 1, Screen::kRows - 1}, w.left, w.top);
   }
   full_ = false;
@@ -237,8 +237,8 @@ void WindowsHost::draw(Screen& s) {
 
 void WindowsHost::redraw_blinking(const Screen& s) {
   Locked locked;
-  shown_ = blink_shown(now_ms());
-  model_cells(s, shown_, cells_);
+  blink_shown_ = blink_shown(now_ms());
+  model_cells(s, blink_shown_, cells_);
   write_cells(cells_, s.cols, blinking_box(s), window_.left, window_.top);
 }
 
@@ -248,7 +248,7 @@ void WindowsHost::wait_input(const Screen& s) {
     // Blinking is the only timed work, and only while a blinking cell shows.
     if (window_fits(s, window_.cols, window_.rows) && !blinking_box(s).empty()) {
       const int64_t now = now_ms();
-      if (blink_shown(now) != shown_) {
+      if (blink_shown(now) != blink_shown_) {
         redraw_blinking(s);
         continue;
       }
@@ -258,21 +258,21 @@ void WindowsHost::wait_input(const Screen& s) {
     if (result == WAIT_TIMEOUT) continue;
     if (result != WAIT_OBJECT_0) end(1);
     read_input();
-    if (!codes_.empty() || full_) return;
+    if (!keys_.empty() || full_) return;
   }
 }
 
-uint8_t WindowsHost::wait_key(Screen& s) {
+Key WindowsHost::wait_key(Screen& s) {
   // Keys already typed are handed over before anything is drawn, so
   // type-ahead costs no output.
-  if (codes_.empty()) read_input();
-  while (codes_.empty()) {
+  if (keys_.empty()) read_input();
+  while (keys_.empty()) {
     draw(s);
     wait_input(s);
   }
-  const uint8_t code = codes_.front();
-  codes_.pop_front();
-  return code;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
 }
 
 void WindowsHost::quit(int status) {

@@ -19,7 +19,7 @@ class WindowsHost : public Host {
   WindowsHost();
   ~WindowsHost() override;
 
-  uint8_t wait_key(Screen& screen) override;
+  Key wait_key(Screen& screen) override;
   [[noreturn]] void quit(int status) override;
 
  private:
@@ -32,16 +32,16 @@ class WindowsHost : public Host {
   void draw(Screen& screen);
   void redraw_blinking(const Screen& screen);
   // Waits for input events and reads them, redrawing blinking cells
-  // meanwhile; returns once there are codes or the window changed.
+  // meanwhile; returns once there are keys or the window changed.
   void wait_input(const Screen& screen);
   // Reads every input event waiting, without blocking.
   void read_input();
 
-  std::deque<uint8_t> codes_;
-  bool full_ = true;   // the whole window must be written again
-  Window window_;      // where the last frame went
-  int cols_ = 0;       // width of the screen last written
-  bool shown_ = true;  // blink phase of the last frame
+  std::deque<Key> keys_;
+  bool full_ = true;         // the whole window must be written again
+  Window window_;            // where the last frame went
+  int cols_ = 0;             // width of the screen last written
+  bool blink_shown_ = true;  // the blinking cells showed in the last frame
   std::vector<WinCell> cells_;
   WinWindow layout_;
 };

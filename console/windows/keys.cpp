@@ -47,43 +47,41 @@ std::optional<NamedKey> named_key(uint16_t vk, bool shift) {
     case kDelete: return NamedKey::kDelete;
     case kTab:
       if (shift) return NamedKey::kShiftTab;
-      return std::nullopt;  // plain Tab is its character, 9
+      return std::nullopt;  // plain Tab is its character, code::kTab
     default: return std::nullopt;
   }
 }
 
-}  // namespace
-
-void win_key_codes(const WinKeyEvent& e, std::vector<uint8_t>& codes) {
-  if (!e.down || is_modifier_or_lock(e.vk)) return;
+// The PC key of one press of the event's key, if it has one.
+std::optional<Key> key_of(const WinKeyEvent& e) {
   const bool shift = e.state & kShift;
   const bool ctrl = e.state & (kLeftCtrl | kRightCtrl);
   const bool alt = e.state & (kLeftAlt | kRightAlt);
-
-  uint8_t code[2];
-  int n = 0;
-  int scan = -1;
-  if (e.vk == kEscape) {
-    // Some consoles give Escape no character.
-    code[n++] = 27;
-  } else if (std::optional<NamedKey> key = named_key(e.vk, shift)) {
-    code[n++] = 0;
-    code[n++] = extended_code(*key, shift, ctrl, alt);
-  } else if (alt && (!ctrl || e.ch == 0) && e.vk < 0x80 &&
-             (scan = alt_scan_code(static_cast<uint8_t>(e.vk))) >= 0) {
-    // Alt with a letter or digit, which the console gives with its
-    // character; Ctrl with Alt that makes a character is AltGr, and the
-    // character is what was typed.
-    code[n++] = 0;
-    code[n++] = static_cast<uint8_t>(scan);
-  } else if (e.vk == kBack) {
-    // Ctrl+Backspace makes 127; it erases all the same, as on a terminal.
-    code[n++] = 8;
-  } else if (e.ch != 0 && typed_byte(e.ch) >= 0) {
-    code[n++] = static_cast<uint8_t>(typed_byte(e.ch));
+  // Some consoles give Escape no character.
+  if (e.vk == kEscape) return code::kEscape;
+  if (std::optional<NamedKey> key = named_key(e.vk, shift))
+    return extended_key(*key, shift, ctrl, alt);
+  // Alt with a letter or digit, which the console gives with its character;
+  // Ctrl with Alt that makes a character is AltGr, and the character is
+  // what was typed.
+  if (alt && (!ctrl || e.ch == 0) && e.vk < 0x80) {
+    const int scan = alt_scan_code(static_cast<uint8_t>(e.vk));
+    if (scan >= 0) return Key::extended_key(static_cast<uint8_t>(scan));
   }
+  // Ctrl+Backspace makes 127; it erases all the same, as on a terminal.
+  if (e.vk == kBack) return code::kBackspace;
+  if (e.ch != 0 && typed_byte(e.ch) >= 0) return static_cast<uint8_t>(typed_byte(e.ch));
+  return std::nullopt;
+}
+
+}  // namespace
+
+void win_keys(const WinKeyEvent& e, std::vector<Key>& keys) {
+  if (!e.down || is_modifier_or_lock(e.vk)) return;
+  const std::optional<Key> key = key_of(e);
+  if (!key) return;
   const int times = e.repeat > 0 ? e.repeat : 1;
-  for (int i = 0; i < times && n > 0; ++i) codes.insert(codes.end(), code, code + n);
+  keys.insert(keys.end(), static_cast<size_t>(times), *key);
 }
 
 }  // namespace pc

@@ -1,4 +1,4 @@
-// Turning the key events of a Windows console into PC key codes.
+// Turning the key events of a Windows console into PC keys.
 //
 // Pure, like the terminal's key decoder: it sees our own copy of an event's
 // fields and the platform's numbers named here, never the Windows headers,
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "console/pc_keys.h"
 
 namespace pc {
 
@@ -70,9 +72,9 @@ constexpr uint16_t kOem3 = 0xC0;  // the key right of L on a Spanish layout: ñ
 
 }  // namespace winkey
 
-// Appends the PC key codes of one event, as many times as it repeated: an
-// extended key as 0 and its second code. A released key, a modifier or lock
-// key alone, a dead key and a character that code page 437 lacks give none.
-void win_key_codes(const WinKeyEvent& event, std::vector<uint8_t>& codes);
+// Appends the PC key of one event, as many times as it repeated. A released
+// key, a modifier or lock key alone, a dead key and a character that code
+// page 437 lacks give none.
+void win_keys(const WinKeyEvent& event, std::vector<Key>& keys);
 
 }  // namespace pc

@@ -4,9 +4,10 @@
 // reader is told.
 'use strict';
 const assert = require('node:assert/strict');
-const { golden } = require('./golden.js');
+const { golden, picture } = require('./golden.js');
 const drill = require('./drill.js');
 const { WINDOWS } = require('./sizes.js');
+const { identity } = require('./program.js');
 const narration = require('./narration.js');
 const AXE = require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -28,25 +29,12 @@ async function settle(tab, what = 'the page to settle') {
 }
 
 // The cells as the renderer last drew them, in the golden files' layout.
-function drawnPicture(tab) {
-  return tab.run(() => {
+async function drawnPicture(tab) {
+  const { cells, chars } = await tab.run(() => {
     const p = Verbos.page;
-    const looks = p.renderer.looks;
-    const chars = Verbos.facts.chars;
-    const cols = p.session.model.cols;
-    let text = '';
-    let attrs = '';
-    for (let r = 0; r < 25; r++) {
-      for (let c = 0; c < cols; c++) {
-        const look = looks[r * 80 + c];
-        text += chars[look & 255];
-        attrs += ((look >> 8) & 255).toString(16).toUpperCase().padStart(2, '0');
-      }
-      text += '\n';
-      attrs += '\n';
-    }
-    return text + '\n' + attrs;
+    return { cells: { ...p.renderer.drawn(), cols: p.session.model.cols }, chars: Verbos.facts.chars };
   });
+  return picture(cells, chars);
 }
 
 async function expectScreen(tab, name) {
@@ -127,7 +115,7 @@ async function menu(tab, url) {
   const text = await tab.run(() => document.getElementById('text').textContent);
   assert.match(text, /VERBOS IRREGULARES INGLESES/);
   assert.equal(text.split('\n').length, 25);
-  assert.equal(await tab.run(() => document.title), 'Verbos irregulares ingleses');
+  assert.equal(await tab.run(() => document.title), identity().VERBOS_DISPLAY_NAME);
   assert.equal(await tab.run(() => document.documentElement.lang), 'es');
 }
 
@@ -450,10 +438,17 @@ const CORE = {
   endingMovesNothing, uprightPhone,
 };
 
+async function pageErrors(tab) {
+  if (typeof tab.errors === 'function') return tab.errors();
+  assert.ok(Array.isArray(tab.errors), 'the tab collects no errors of the page');
+  return tab.errors;
+}
+
 // Registers every check of CORE with node's test runner, for the page from
 // disk and from a server. `engine.tab()` gives a fresh tab (with `done()`
-// to let go of it, and `errors` the page reported); `engine.urls()` the
-// pairs of where and address, once the server is up.
+// to let go of it, and `errors` the page reported: a list its driver fills,
+// or a function that reads them from the page); `engine.urls()` the pairs
+// of where and address, once the server is up.
 function runCore(engine, test) {
   for (const where of ['file', 'server']) {
     for (const [name, body] of Object.entries(CORE)) {
@@ -461,7 +456,7 @@ function runCore(engine, test) {
         const tab = await engine.tab();
         try {
           await body(tab, engine.url(where));
-          assert.deepEqual(tab.errors || [], [], 'errors in the page');
+          assert.deepEqual(await pageErrors(tab), [], 'errors in the page');
         } finally {
           await tab.done?.();
         }

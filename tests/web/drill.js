@@ -1,30 +1,42 @@
-// A whole drill of level 2 with the clock's low 16 bits at 77, typed as the
-// C++ test KnownDrillAsAPicture types it: the screen it ends on is
+// The whole drill of tests/data/drill-level2.keys, typed as the C++ test
+// KnownDrillAsAPicture types it: the screen it ends on is
 // tests/data/drill-level2.golden. Each answer is its pieces in order: text,
 // or a key by its browser name; Enter follows every answer.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 
-const CLOCK_MS = 77 * 1000; // Date.now() that makes time() 77
-const LEVEL = '2';
-const ANSWERS = [
-  ['ring', 'Rang', 'llamar'], // wrong case
-  [' send', 'sent ', ''], // blanks, empty
-  ['show', 'showed', 'shown'], // the other verb of "enseñar"
-  ['teach', 'taught', 'enseñar'],
-  [['wox', { key: 'Backspace' }, 'n'], ['wox', { key: 'ArrowLeft' }, 'n'], ['ganaz', { key: 'ArrowLeft' }, 'r']],
-  ['burn', 'burned', 'quemar'],
-  ['fell', 'felt', 'sentirsentirsentirsentirsent'], // overflow onto its own row
-  ['stole', 'stolen', 'robar'],
-  ['throw', 'threw', 'thrown'],
-  ['stood', 'stod', 'levantarse'],
-];
+// The file's names of keys, as the browser names them.
+const KEYS = { '<Backspace>': 'Backspace', '<Left>': 'ArrowLeft' };
+
+function read(name) {
+  const drill = { answers: [] };
+  for (const line of fs.readFileSync(path.join(__dirname, '..', 'data', name), 'utf8').split('\n')) {
+    const setting = /^(level|clock) (\d+)$/.exec(line);
+    if (setting) drill[setting[1]] = setting[2];
+    // Three quoted answers; the comment after them may quote too.
+    else if (line.startsWith('"')) drill.answers.push([...line.matchAll(/"([^"]*)"/g)].slice(0, 3).map((m) => m[1]));
+  }
+  return drill;
+}
+
+const DRILL = read('drill-level2.keys');
+const CLOCK_MS = Number(DRILL.clock) * 1000; // Date.now() that makes time() the drill's clock
+const LEVEL = DRILL.level;
+
+// An answer's pieces: its texts, and the keys named in it; an empty answer
+// is one empty text.
+function pieces(answer) {
+  const parts = answer.split(/(<[A-Za-z]+>)/).filter((p) => p);
+  return (parts.length ? parts : [answer]).map((p) => (KEYS[p] ? { key: KEYS[p] } : p));
+}
 
 // The drill as one list of pieces, the level's key first.
 function steps() {
   const out = [LEVEL];
-  for (const question of ANSWERS) {
+  for (const question of DRILL.answers) {
     for (const answer of question) {
-      for (const piece of Array.isArray(answer) ? answer : [answer]) out.push(piece);
+      out.push(...pieces(answer));
       out.push({ key: 'Enter' });
     }
   }

@@ -1,7 +1,7 @@
 // Where the tests find the built page and the app's folder (build-web/
-// unless VERBOS_WEB_BUILD says), and the page's DOM-free scripts loaded as
-// the page loads them: in its order, into one Verbos, the program's facts
-// first.
+// unless VERBOS_WEB_BUILD says), the project's identity as configuring
+// wrote it there, and the page's DOM-free scripts loaded as the page
+// loads them: in its order, into one Verbos, the program's facts first.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -22,6 +22,12 @@ function loadScripts() {
 }
 const V = loadScripts();
 
+// identity.sh's assignments (cmake/identity.cmake), by name.
+function identity() {
+  const text = fs.readFileSync(path.join(BUILD, 'identity.sh'), 'utf8');
+  return Object.fromEntries([...text.matchAll(/^(VERBOS_\w+)='?([^'\n]*)'?$/gm)].map((m) => [m[1], m[2]]));
+}
+
 module.exports = {
   BUILD,
   ROOT,
@@ -30,6 +36,9 @@ module.exports = {
   PAGE: path.join(BUILD, 'verbos.html'),
   APP: path.join(BUILD, 'app'),
   PROGRAM: path.join(BUILD, 'verbos.js'),
+  // The manifest with the app's name put in, as the build gives it to make_app.js.
+  MANIFEST: path.join(BUILD, 'console', 'web', 'manifest.webmanifest'),
+  identity,
   V,
   facts: V.facts,
   keys: V,

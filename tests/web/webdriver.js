@@ -47,6 +47,27 @@ function request(port, method, path, body, timeoutMs = 30000) {
   });
 }
 
+// WebDriver tells nothing of a page's errors, so the page keeps them itself
+// from the moment it has loaded: uncaught errors, rejections nobody
+// handled, and console.error. One from before then shows as the page's own
+// failure message, which its error hook puts up.
+function collectErrors() {
+  if (window.verbosErrors) return;
+  const errors = window.verbosErrors = [];
+  window.addEventListener('error', (e) => errors.push(String(e.message)));
+  window.addEventListener('unhandledrejection', (e) => errors.push(`unhandled: ${(e.reason && e.reason.message) || e.reason}`));
+  const consoleError = console.error;
+  console.error = (...args) => {
+    errors.push(args.join(' '));
+    consoleError.apply(console, args);
+  };
+}
+function reportedErrors() {
+  const failure = document.getElementById('fallo');
+  const shown = failure && !failure.hidden ? [`the page's failure message: ${failure.textContent}`] : [];
+  return [...(window.verbosErrors || []), ...shown];
+}
+
 // The viewport once a window resize has reached the page.
 async function waitForViewport(tab, outer) {
   let last = null;
@@ -82,7 +103,12 @@ async function startWebKit() {
     const id = session.sessionId;
     const call = (method, path, body, t) => request(port, method, `/session/${id}${path}`, body, t);
     const tab = {
-      open: (url) => call('POST', '/url', { url }),
+      open: async (url) => {
+        await call('POST', '/url', { url });
+        await tab.run(collectErrors);
+      },
+      // What the page reported since it was opened.
+      errors: () => tab.run(reportedErrors),
       run: (fn, ...args) => call('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments);`, args }),
       type: (text) => call('POST', '/actions', {
         actions: [{ type: 'key', id: 'keyboard', actions: [...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }]) }],

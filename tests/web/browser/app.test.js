@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const { PAGE, APP, ROOT, WEB } = require('../program.js');
+const { PAGE, APP, ROOT, WEB, MANIFEST, identity } = require('../program.js');
 const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
 const { serve } = require('../server.js');
 const drill = require('../drill.js');
@@ -54,7 +54,7 @@ function rebuiltApp() {
   fs.writeFileSync(page, fs.readFileSync(PAGE, 'utf8').replace('<head>', `<head>\n${NEXT_MARK}`));
   const app = path.join(dir, 'app');
   execFileSync(process.execPath, [path.join(WEB, 'make_app.js'), 'rsvg-convert',
-    path.join(ROOT, 'packaging', 'icons', 'verbos.svg'), page, path.join(WEB, 'manifest.webmanifest'),
+    path.join(ROOT, 'packaging', 'icons', 'verbos.svg'), page, MANIFEST,
     path.join(WEB, 'install.js'), path.join(WEB, 'worker.js'), app]);
   return app;
 }
@@ -126,7 +126,7 @@ check('chromium', 'the manifest has no error, the app is installable, the worker
   assert.deepEqual(
     [manifest.name, manifest.startUrl, manifest.scope, manifest.display, manifest.orientation,
       manifest.backgroundColor, manifest.themeColor],
-    ['Verbos irregulares ingleses', site.url, site.url, 'kFullscreen', 'LANDSCAPE', 'rgba(0,0,0,1)', 'rgba(0,0,0,1)']);
+    [identity().VERBOS_DISPLAY_NAME, site.url, site.url, 'kFullscreen', 'LANDSCAPE', 'rgba(0,0,0,1)', 'rgba(0,0,0,1)']);
   assert.deepEqual(manifest.icons.map((i) => [i.url, i.sizes]), [
     [url('verbos-192.png'), '192x192'], [url('verbos-512.png'), '512x512'], [url('verbos-maskable-512.png'), '512x512']]);
 });

@@ -1,8 +1,10 @@
 // Lighthouse on the page as a school's web server serves it, in Debian's
 // Chromium, with its desktop and its mobile settings: every audit of
-// accessibility, best practices and search engines passed, and the paint
-// and layout-shift figures in Lighthouse's green. Its reports are kept in
-// the build folder (lighthouse-desktop.html, ...) for a person to read.
+// accessibility, best practices and search engines passed, and the layout
+// shift in Lighthouse's green. The paint timings move with the machine's
+// load, so they are reported, not judged (make web-bench measures the
+// page's speed). Its reports are kept in the build folder
+// (lighthouse-desktop.html, ...) for a person to read.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -15,7 +17,8 @@ const { browserAndServer } = require('../browsers.js');
 // largest contentful paint, so neither it nor the blocking time it ends
 // gets a figure.
 const GREEN = 0.9;
-const FIGURES = ['first-contentful-paint', 'speed-index', 'cumulative-layout-shift'];
+const FIGURES = ['cumulative-layout-shift'];
+const TIMINGS = ['first-contentful-paint', 'speed-index'];
 // Lighthouse reads robots.txt with a fetch from inside the page, which the
 // page's own policy (nothing from the network) forbids.
 const robotsUnfetchable = (a) => a.id === 'robots-txt' && /unable to download a robots\.txt/.test(a.explanation);
@@ -43,9 +46,13 @@ function failing(lhr, category, excused = () => false) {
 }
 
 for (const preset of ['desktop', 'mobile']) {
-  test(`Lighthouse, ${preset}: accessibility, best practices and search engines pass; paint and shift green`, async () => {
+  test(`Lighthouse, ${preset}: accessibility, best practices and search engines pass; layout shift green`, async (t) => {
     const lhr = await lighthouse(preset);
     assert.equal(lhr.runtimeError, undefined, lhr.runtimeError?.message);
+    for (const id of TIMINGS) {
+      const a = lhr.audits[id];
+      t.diagnostic(`${preset} ${id}: ${a.displayValue} (score ${a.score})`);
+    }
     const figures = FIGURES.map((id) => {
       const a = lhr.audits[id];
       return `${id}: ${a.score >= GREEN ? 'green' : `${a.displayValue} (score ${a.score})`}`;

@@ -16,8 +16,8 @@ function codes(events) {
   for (const e of events) {
     const r = program._verbos_key_codes(e);
     if (r < 0) continue;
-    if (r < 256) out.push(r);
-    else out.push(0, r - 256);
+    if (r < facts.keys.extendedBase) out.push(r);
+    else out.push(0, r - facts.keys.extendedBase);
   }
   return out;
 }
@@ -110,14 +110,18 @@ for (const [what, event, want] of CASES) {
   });
 }
 
-test('every named key the page knows is an extended key of its own to the program', () => {
-  const seconds = keys.NAMED_KEYS.map((name, i) => {
-    const c = codes([keys.NAMED | i]);
-    assert.equal(c.length, 2, name);
-    assert.equal(c[0], 0, name);
-    return c[1];
-  });
-  assert.equal(new Set(seconds).size, seconds.length, 'each its own second code');
+// The PC's second code of each named key pressed alone, by the browser's
+// name: the page's list and the program's keys, key by key.
+const PC_CODES = {
+  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
+  ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
+  Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+};
+
+test('the named keys are those of the program, in its order', () => {
+  assert.deepEqual(keys.NAMED_KEYS.map((name, i) => [name, codes([keys.NAMED | i])]),
+    Object.entries(PC_CODES).map(([name, code]) => [name, [0, code]]));
+  assert.deepEqual(codes([keys.NAMED | keys.SHIFT_TAB]), [0, 15]);
 });
 
 test('every code page character typed is its byte, every other is dropped', () => {
