@@ -467,5 +467,5 @@ function runCore(engine, test) {
 
 module.exports = {
   CORE, VGA, runCore, settle, settleResize, shown, shotColours, start, drawnPicture, expectScreen, typePieces,
-  fixClock, probe, sleep,
+  fixClock, probe, sleep, pageErrors,
 };

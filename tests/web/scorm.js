@@ -12,6 +12,7 @@ const { BUILD, size } = require('./program.js');
 const { serve } = require('./server.js');
 const drill = require('./drill.js');
 const C = require('./checks.js');
+const { collectErrors, reportedErrors } = require('./webdriver.js');
 
 const RUNTIME = require.resolve('scorm-again/scorm12/min');
 const SENT = 'Fin del programa. Resultados enviados a la plataforma.';
@@ -75,15 +76,27 @@ const platform = (tab) => tab.run(() => ({
   held: player.held ? player.held() : null,
 }));
 
+// The errors of the page in the frame last opened, where the driver tells
+// none (WebKit's), so that the page keeps them itself; none elsewhere.
+async function frameErrors(tab) {
+  const frame = tab.platformFrame;
+  tab.platformFrame = null;
+  if (!frame || typeof tab.errors !== 'function') return [];
+  return (await frame.run(reportedErrors)) || [];
+}
+
 // Opens the player and waits for the page in its frame; a click on the
 // screen gives the page the keys, as a pupil's first click does.
 async function open(tab, url, { click = true } = {}) {
+  assert.deepEqual(await frameErrors(tab), [], 'errors in the page in the frame');
   await tab.open(url);
   const frame = inFrame(tab);
   for (let i = 0; i < 500; i++) {
     if (await tab.run(() => !!document.getElementById('lms').contentWindow.Verbos?.page)) break;
     await C.sleep(20);
   }
+  if (typeof tab.errors === 'function') await frame.run(collectErrors);
+  tab.platformFrame = frame;
   await C.settle(frame, 'the page in the frame');
   if (click) await clickScreen(tab);
   return frame;
@@ -214,6 +227,7 @@ async function noPlatform(tab, site) {
   assert.equal(await notice(frame), ALONE_ENDING);
   await tab.type('2');
   await C.expectScreen(frame, 'menu.golden');
+  assert.deepEqual(await frameErrors(tab), [], 'errors in the page in the frame');
 
   await tab.open(site.player(`src=${encodeURIComponent(site.foreign())}`));
   await tab.run(() => new Promise((resolve) => {
@@ -311,7 +325,8 @@ function runPlatform(engine, test, record) {
       const tab = await engine.tab();
       try {
         await body(tab, site, record);
-        assert.deepEqual(tab.errors || [], [], 'errors in the page');
+        assert.deepEqual(await frameErrors(tab), [], 'errors in the page in the frame');
+        assert.deepEqual(await C.pageErrors(tab), [], 'errors in the page');
       } finally {
         await tab.done?.();
       }

@@ -151,4 +151,4 @@ async function startWebKit() {
   }
 }
 
-module.exports = { startWebKit };
+module.exports = { startWebKit, collectErrors, reportedErrors };
