@@ -7,19 +7,19 @@
 // address and compile it in the background, a frame or two later.
 Module['instantiateWasm'] = function (imports, receive) {
   var bytes = tryParseAsDataURI(wasmBinaryFile);
-  var module;
+  var started;
   try {
-    module = new WebAssembly.Module(bytes);
+    var module = new WebAssembly.Module(bytes);
+    started = WebAssembly.instantiate(module, imports).then(function (instance) {
+      return { instance: instance, module: module };
+    });
   } catch (e) {
     // An engine that compiles large modules only in the background on the
     // page's thread (older Chromium) still starts it, a little later.
-    WebAssembly.instantiate(bytes, imports).then(function (result) {
-      receive(result.instance, result.module);
-    }, readyPromiseReject);
-    return {};
+    started = WebAssembly.instantiate(bytes, imports);
   }
-  Promise.resolve().then(function () {
-    receive(new WebAssembly.Instance(module, imports), module);
-  }).catch(readyPromiseReject);
+  started.then(function (result) {
+    receive(result.instance, result.module);
+  }, readyPromiseReject);
   return {};
 };
