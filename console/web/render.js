@@ -137,9 +137,16 @@
       const bg = this.colours[(a >> 4) & 7];
       const shown = hidden ? 0 : byte;
       const px = this.pixels;
-      let at = r * GLYPH_ROWS * WIDTH + c * 9 * wide;
+      const width = 9 * wide;
+      let at = r * GLYPH_ROWS * WIDTH + c * width;
       for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
         const bits = cursor && row >= CURSOR_FIRST && row <= CURSOR_LAST ? 0x1ff : glyphRow9(this.font, shown, row);
+        // Most rows of a screen are background: the first frame, drawn
+        // before the page's code has been optimised, fills them at once.
+        if (bits === 0) {
+          px.fill(bg, at, at + width);
+          continue;
+        }
         let p = at;
         for (let col = 8; col >= 0; col--) {
           const colour = (bits >> col) & 1 ? fg : bg;
