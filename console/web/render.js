@@ -68,10 +68,7 @@
       // same size; the next paint draws every cell anyway.
       if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
       if (this.canvas.height !== scale.height) this.canvas.height = scale.height;
-      // Desynchronized: Chromium then hands each frame of the canvas to the
-      // display straight away, without a frame of the whole page around it,
-      // which most of a blink or cursor frame cost; the pixels are the same.
-      this.context = this.canvas.getContext('2d', { alpha: false, desynchronized: true });
+      this.context = this.canvas.getContext('2d', { alpha: false });
       this.context.imageSmoothingEnabled = !scale.crisp;
       // Bilinear: the reduction is never to less than half, where it loses
       // no line, and it is the cheapest to draw.
