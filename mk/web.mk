@@ -11,7 +11,7 @@
 # Chromium against the least a page could do; `make web-screenshots` takes
 # its pictures on pupils' devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
-WEB_PKGS       := cmake make emscripten nodejs unifont librsvg2-bin
+WEB_PKGS       := cmake make emscripten nodejs node-terser unifont librsvg2-bin
 WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
 # Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.

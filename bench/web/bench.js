@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { pathToFileURL } = require('url');
-const { PAGE } = require('../../tests/web/program.js');
+const { PAGE, APP } = require('../../tests/web/program.js');
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
 const { settle } = require('../../tests/web/checks.js');
 const { WINDOWS } = require('../../tests/web/sizes.js');
@@ -20,6 +20,15 @@ const ECHO = path.join(__dirname, 'echo.html');
 const LOADS = 15;
 const ECHOES = 200;
 const IDLE_MS = 5000;
+// As DevTools' CPU throttling slows it: a cheap Chromebook or phone.
+const SLOW_CPU = 4;
+// One window where the screen is sharp (drawn at whole factors and reduced)
+// and one where it is crisp, each at the menu with nothing happening.
+const IDLE_WINDOWS = [
+  { name: 'sharp, 1080x800 @1', css: [1080, 800], ratio: 1 },
+  { name: 'crisp, 1080x800 @2', css: [1080, 800], ratio: 2 },
+];
+const CPU_MS = 10000;
 
 // Installed before any script of the page: counts every timer and frame
 // callback, and notes when a canvas was last drawn on and when keys came.
@@ -51,19 +60,20 @@ const quantile = (xs, q) => {
 const median = (xs) => quantile(xs, 0.5);
 const ms = (x) => (x === undefined ? '-' : `${x.toFixed(1)} ms`);
 
-async function newPage(browser) {
+async function newPage(browser, cpuSlowdown = 1) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 460 });
   await page.evaluateOnNewDocument(instrument);
+  if (cpuSlowdown !== 1) await page.emulateCPUThrottling(cpuSlowdown);
   return page;
 }
 
 // Navigation start to the first paint (the floor) or to the menu drawn.
-async function loadTimes(browser, url, isPage) {
+async function loadTimes(browser, url, isPage, cpuSlowdown = 1) {
   const times = [];
   const contentful = [];
   for (let i = 0; i < LOADS; i++) {
-    const page = await newPage(browser);
+    const page = await newPage(browser, cpuSlowdown);
     await page.goto(url, { waitUntil: 'load' });
     if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
     await new Promise((r) => setTimeout(r, 100));
@@ -124,6 +134,33 @@ async function wakeups(browser, url, isPage) {
   return { shown, hidden, state };
 }
 
+// The CPU time of the browser's renderer processes, in ms: the page's
+// own is the only one that works while it is measured.
+async function rendererCpuMs(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  await cdp.detach();
+  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime * 1000, 0);
+}
+
+// The renderer's share of a core while the page sits at the menu, in
+// each window of IDLE_WINDOWS.
+async function idleCpu(browser, url, isPage) {
+  const out = [];
+  for (const w of IDLE_WINDOWS) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: w.css[0], height: w.css[1], deviceScaleFactor: w.ratio });
+    await page.goto(url, { waitUntil: 'load' });
+    if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
+    await new Promise((r) => setTimeout(r, 500));
+    const before = await rendererCpuMs(browser);
+    await new Promise((r) => setTimeout(r, CPU_MS));
+    out.push((await rendererCpuMs(browser)) - before);
+    await page.close();
+  }
+  return out.map((cpu) => cpu / CPU_MS);
+}
+
 // For each window of the table: the screen's share of the largest 4:3
 // rectangle in it, and the animation frames and time from the window's
 // resize event to the frame that shows the screen at its new size.
@@ -180,24 +217,34 @@ async function main() {
   try {
     const page = pathToFileURL(PAGE).href;
     const size = sizes(PAGE);
+    const app = fs.readdirSync(APP).reduce((sum, f) => sum + fs.statSync(path.join(APP, f)).size, 0);
     const floorSize = sizes(EMPTY);
     const floorLoad = await loadTimes(browser, pathToFileURL(EMPTY).href, false);
     const load = await loadTimes(browser, page, true);
+    const floorSlow = await loadTimes(browser, pathToFileURL(EMPTY).href, false, SLOW_CPU);
+    const slow = await loadTimes(browser, page, true, SLOW_CPU);
     const floorEcho = await echoTimes(browser, pathToFileURL(ECHO).href, false);
     const echo = await echoTimes(browser, page, true);
     const floorWake = await wakeups(browser, pathToFileURL(EMPTY).href, false);
     const wake = await wakeups(browser, page, true);
+    const floorIdle = await idleCpu(browser, pathToFileURL(EMPTY).href, false);
+    const idle = await idleCpu(browser, page, true);
     const windows = await windowFigures(browser, page);
     const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+    const times = (x, floor) => `${ms(x)} (${(x / floor).toFixed(2)}x)`;
+    const share = (x) => `${(x * 100).toFixed(1)}%`;
     const rows = [
-      ['page size', kb(size.plain), kb(floorSize.plain), '<= 100 KB'],
-      ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= 40 KB'],
-      ['navigation start to menu drawn (median)', ms(load.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 100 ms, <= 1.5x floor'],
+      ['page size', kb(size.plain), kb(floorSize.plain), '<= 64 KB'],
+      ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= 28 KB'],
+      ['app folder', kb(app), '-', '<= 120 KB'],
+      ['navigation start to menu drawn (median)', times(load.drawn, floorLoad.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 1.15x floor'],
       ['  first contentful paint (median)', ms(load.contentful), ms(floorLoad.contentful), ''],
+      [`  the same, CPU slowed ${SLOW_CPU}x`, times(slow.drawn, floorSlow.drawn), ms(floorSlow.drawn) + ' (first paint)', '<= 1.25x floor'],
       [`key to painted echo p50 (${echo.n} keys)`, ms(echo.p50), ms(floorEcho.p50), ''],
-      ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= 17 ms'],
+      ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= floor + 2 ms'],
       ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), 'blink and cursor only'],
       [`wake-ups per second, hidden tab (${wake.state})`, wake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
+      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i]), share(floorIdle[i]), '<= 3% of a core']),
     ];
     const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
     const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';

@@ -1,23 +1,36 @@
 // Puts the page together: the shell with every script inlined, in order,
 // so that the page is one file that needs nothing else, from disk or a server.
+// The scripts are minified here, with Debian's terser: the sources stay as
+// readable as they are, and the page carries no comment, indentation or
+// long local name. Names that the scripts share (Verbos, createVerbos and
+// every property) are left as they are.
 //
 //   node assemble.js <shell.html> <verbos.html> <script.js>...
 'use strict';
 const fs = require('fs');
+const { minify } = require('terser');
 
-const [shellPath, outPath, ...scripts] = process.argv.slice(2);
-const shell = fs.readFileSync(shellPath, 'utf8');
-const MARK = '/*@SCRIPTS@*/';
-if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
-// Our own scripts lose their comment lines and indentation, which are for
-// their readers; emscripten's is minified already. Lines only: a "//"
-// inside a string or a regular expression is never touched.
-const compact = (text) => text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('//')).join('\n');
-const code = scripts.map((p) => {
-  const text = fs.readFileSync(p, 'utf8');
-  return /\.min\.js$|[\\/]verbos\.js$/.test(p) ? text : compact(text);
-}).join('\n;\n');
-// Inside a <script> element only "</script" (any case) and "<!--" can end
-// or upset it; none of our scripts may carry them.
-if (/<\/script|<!--/i.test(code)) throw new Error('a script contains </script or <!--');
-fs.writeFileSync(outPath, shell.replace(MARK, () => code));
+async function main() {
+  const [shellPath, outPath, ...scripts] = process.argv.slice(2);
+  const shell = fs.readFileSync(shellPath, 'utf8');
+  const MARK = '/*@SCRIPTS@*/';
+  if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
+  // One script: the compressor sees all of it; each part stays its own
+  // statement, as the page's separate scripts were.
+  const source = scripts.map((p) => fs.readFileSync(p, 'utf8')).join('\n;\n');
+  const { code } = await minify(source, {
+    ecma: 2020,
+    compress: { passes: 2 },
+    mangle: true,
+    format: { comments: false },
+  });
+  // Inside a <script> element only "</script" (any case) and "<!--" can end
+  // or upset it; none of our scripts may carry them.
+  if (/<\/script|<!--/i.test(code)) throw new Error('a script contains </script or <!--');
+  fs.writeFileSync(outPath, shell.replace(MARK, () => code));
+}
+
+main().catch((e) => {
+  console.error(e.message);
+  process.exitCode = 1;
+});

@@ -17,6 +17,12 @@
   // shows a character; a blank shows only its background.
   const blinks = (ch, attr) => (attr & blinkBit) !== 0 && !BLANK[ch];
 
+  // How far (device pixels) a change can reach through the smooth
+  // reduction: a filter that reduces to no less than half reads at most two
+  // source pixels either side of a device pixel, each at most one device
+  // pixel wide, and one more for rounding the part out to whole pixels.
+  const SMOOTHING_REACH = 3;
+
   function decodeFont(base64) {
     if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
     const text = atob(base64);
@@ -141,9 +147,16 @@
       const bg = this.colours[(a >> 4) & 7];
       const shown = hidden ? 0 : byte;
       const px = this.pixels;
-      let at = r * GLYPH_ROWS * WIDTH + c * CELL_WIDTH * wide;
+      const width = CELL_WIDTH * wide;
+      let at = r * GLYPH_ROWS * WIDTH + c * width;
       for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
         const bits = cursor && row >= CURSOR_FIRST && row <= CURSOR_LAST ? 0x1ff : glyphRow9(this.font, shown, row);
+        // Most rows of a screen are background: the first frame, drawn
+        // before the page's code has been optimised, fills them at once.
+        if (bits === 0) {
+          px.fill(bg, at, at + width);
+          continue;
+        }
         let p = at;
         for (let col = 8; col >= 0; col--) {
           const colour = (bits >> col) & 1 ? fg : bg;
@@ -162,14 +175,27 @@
       if (s.crisp) {
         this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
       } else {
-        // Reduced whole: a part reduced alone would blend its edges with
-        // what was there before.
+        // The whole picture reduced, but only in the rows of device pixels
+        // that the changed cells reach: clipped there, each device pixel is
+        // what a whole reduction makes of it, and every pixel outside keeps
+        // what the last one made. Whole rows, because a browser steps across
+        // a row from its first drawn pixel, in fixed point: a row begun
+        // elsewhere rounds some pixels the other way. A part reduced alone
+        // would blend its edges with what is around it.
         let source = this.picture;
         if (this.enlarged) {
           this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
           source = this.large;
         }
-        this.context.drawImage(source, 0, 0, s.width, s.height);
+        const from = Math.max(0, Math.floor(y * s.sy) - SMOOTHING_REACH);
+        const to = Math.min(s.height, Math.ceil((y + h) * s.sy) + SMOOTHING_REACH);
+        const c = this.context;
+        c.save();
+        c.beginPath();
+        c.rect(0, from, s.width, to - from);
+        c.clip();
+        c.drawImage(source, 0, 0, s.width, s.height);
+        c.restore();
       }
     }
   }

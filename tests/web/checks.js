@@ -189,6 +189,45 @@ async function cursor(tab, url) {
   }
 }
 
+// Where the screen is reduced smoothly, a frame reduces only where its
+// changed cells reach; each must leave the canvas as a whole reduction of
+// the same screen would, pixel for pixel: blink and cursor frames at the
+// menu, then typed and erased letters in a drill.
+async function sharpFrames(tab, url) {
+  const sameAsWhole = (at) => tab.run((when) => {
+    const p = Verbos.page;
+    const r = p.renderer;
+    p.paintAt(when);
+    const whole = document.createElement('canvas');
+    const fresh = new Verbos.Renderer(whole, r.tables, r.font);
+    fresh.resize(r.scale);
+    fresh.paint(p.session.model, when, matchMedia('(prefers-reduced-motion: reduce)').matches, true);
+    const pixels = (c) => new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+    const a = pixels(r.canvas);
+    const b = pixels(whole);
+    let differ = 0;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
+    return { crisp: r.scale.crisp, differ };
+  }, at);
+  for (const [width, height] of [[1080, 800], [500, 300]]) {
+    await tab.size(width, height);
+    await tab.open(url);
+    await settle(tab);
+    for (const at of [0, 114, 229, 343, 458, 572, 686]) {
+      const { crisp, differ } = await sameAsWhole(at);
+      assert.equal(crisp, false, `${width}x${height} is a sharp size`);
+      assert.equal(differ, 0, `${width}x${height}, the menu at ${at} ms: pixels unlike a whole reduction`);
+    }
+  }
+  await tab.type('2');
+  await settle(tab);
+  for (const key of ['w', 'e', { key: 'Backspace' }, 'n']) {
+    await typePieces(tab, [key]);
+    await settle(tab);
+    assert.equal((await sameAsWhole(0)).differ, 0, `after ${key.key || key}: pixels unlike a whole reduction`);
+  }
+}
+
 async function endingAndRestart(tab, url) {
   await start(tab, url);
   await tab.type('f');
@@ -434,7 +473,7 @@ async function uprightPhone(tab, url) {
 }
 
 const CORE = {
-  menu, wholeDrill, palette, menuPixels, blink, cursor, endingAndRestart, narrated, accessible, sizes, shortWindow,
+  menu, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, endingAndRestart, narrated, accessible, sizes, shortWindow,
   endingMovesNothing, uprightPhone,
 };
 
