@@ -15,8 +15,17 @@ Host* the_host = nullptr;
 // last, due on the next call; -1 when none is.
 int pending_second_code = -1;
 
+void put(detail::Sink& sink, uint8_t byte) {
+  if (!sink.out) {
+    the_screen.put(byte);
+  } else if (sink.length + 1 < sink.size) {
+    sink.out[sink.length++] = static_cast<char>(byte);
+    sink.out[sink.length] = 0;
+  }
+}
+
 void write_text(detail::Sink& sink, const char* s, int& count) {
-  for (; *s; ++s, ++count) sink.put(sink, static_cast<uint8_t>(*s));
+  for (; *s; ++s, ++count) put(sink, static_cast<uint8_t>(*s));
 }
 
 // Enough for any 64-bit value and its sign.
@@ -30,7 +39,7 @@ void write_number(detail::Sink& sink, long n, int& count) {
   } while (u != 0);
   if (n < 0) digits[len++] = '-';
   while (len > 0) {
-    sink.put(sink, static_cast<uint8_t>(digits[--len]));
+    put(sink, static_cast<uint8_t>(digits[--len]));
     ++count;
   }
 }
@@ -124,23 +133,6 @@ void quit(int status) {
 
 namespace detail {
 
-Sink& screen_sink() {
-  static Sink sink{[](Sink&, uint8_t byte) { the_screen.put(byte); }};
-  return sink;
-}
-
-BufferSink::BufferSink(char* buffer, size_t room)
-    : Sink{[](Sink& s, uint8_t byte) {
-        auto& b = static_cast<BufferSink&>(s);
-        if (b.length + 1 >= b.size) return;
-        b.out[b.length++] = static_cast<char>(byte);
-        b.out[b.length] = 0;
-      }},
-      out(buffer),
-      size(room) {
-  if (size > 0) out[0] = 0;
-}
-
 int print(Sink& sink, const char* format, const Arg* args, size_t count) {
   int written = 0;
   size_t next = 0;
@@ -153,7 +145,7 @@ int print(Sink& sink, const char* format, const Arg* args, size_t count) {
         write_number(sink, a.number, written);
       continue;
     }
-    sink.put(sink, static_cast<uint8_t>(*p));
+    put(sink, static_cast<uint8_t>(*p));
     ++written;
   }
   return written;

@@ -67,21 +67,15 @@ struct Arg {
   long number;
 };
 
-// Where print() puts each byte: the screen, or a buffer.
+// Where print() puts each byte: the screen, or a buffer of up to size - 1
+// bytes kept NUL-terminated. A plain choice, not a call through a pointer:
+// the web program instruments every such call for its key wait.
 struct Sink {
-  void (*put)(Sink& sink, uint8_t byte);
+  char* out = nullptr;  // nullptr: the screen
+  size_t size = 0, length = 0;
 };
 
 int print(Sink& sink, const char* format, const Arg* args, size_t count);
-Sink& screen_sink();
-
-// Collects up to size - 1 bytes and keeps `out` NUL-terminated.
-struct BufferSink : Sink {
-  BufferSink(char* out, size_t size);
-  char* out;
-  size_t size, length = 0;
-};
-
 inline Arg arg(const char* s) {
   return {s, 0};
 }
@@ -125,7 +119,8 @@ class Format {
 template <typename... Args>
 int cprintf(Format<std::type_identity_t<Args>...> format, Args... args) {
   const detail::Arg list[] = {detail::arg(args)..., {nullptr, 0}};
-  return detail::print(detail::screen_sink(), format.text(), list, sizeof...(Args));
+  detail::Sink screen;
+  return detail::print(screen, format.text(), list, sizeof...(Args));
 }
 
 // The bytes cprintf would write, into `out` (at most size - 1 of them and a
@@ -134,7 +129,8 @@ int cprintf(Format<std::type_identity_t<Args>...> format, Args... args) {
 template <typename... Args>
 void format(char* out, size_t size, Format<std::type_identity_t<Args>...> fmt, Args... args) {
   const detail::Arg list[] = {detail::arg(args)..., {nullptr, 0}};
-  detail::BufferSink sink(out, size);
+  detail::Sink sink{out, size};
+  if (size > 0) out[0] = 0;
   detail::print(sink, fmt.text(), list, sizeof...(Args));
 }
 

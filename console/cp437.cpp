@@ -67,6 +67,12 @@ constexpr struct Utf8Table {
 
 }  // namespace
 
+int cp437_utf8_of(uint8_t byte, char (&out)[3]) {
+  const Utf8 u = encode(kTable[byte]);
+  for (int i = 0; i < u.length; ++i) out[i] = u.bytes[i];
+  return u.length;
+}
+
 std::string_view cp437_utf8(uint8_t byte) {
   return {kUtf8.of[byte].bytes, kUtf8.of[byte].length};
 }

@@ -13,8 +13,7 @@
 //   {"kind":"end"}
 #pragma once
 
-#include <string>
-
+#include "console/json.h"
 #include "screens/events.h"
 
 namespace screens {
@@ -23,6 +22,10 @@ class Report final : public Observer {
  public:
   // `send` takes each event's JSON text, NUL-terminated, for that call only.
   explicit Report(void (*send)(const char* json)) : send_(send) {}
+
+  // Room for the longest event: the menu's texts, or an answer of 27
+  // characters with its stored form, each up to three bytes in UTF-8.
+  static constexpr size_t kRoom = 1024;
 
   void menu_shown(const char* const* texts, int count, const char* prompt) override;
   void level_chosen(int level, const char* label) override;
@@ -34,15 +37,13 @@ class Report final : public Observer {
   void program_ended() override;
 
  private:
-  void begin(const char* kind);
-  void text(const char* name, const char* cp437);
-  void number(const char* name, int value);
-  void texts(const char* name, const char* const* list, int count);
-  void field(int question, int column);
-  void send();
+  pc::Json begin(const char* kind);
+  void texts(pc::Json& json, const char* name, const char* const* list, int count);
+  void field(pc::Json& json, int question, int column);
+  void send(pc::Json& json);
 
   void (*send_)(const char* json);
-  std::string json_;
+  char buffer_[kRoom];
   int level_ = 0;  // of the drills since the menu last loaded one
 };
 
