@@ -199,9 +199,9 @@ async function sharpFrames(tab, url) {
     const r = p.renderer;
     p.paintAt(when);
     const whole = document.createElement('canvas');
-    const fresh = new Verbos.Renderer(whole, r.tables, r.font);
+    const fresh = new Verbos.Renderer(whole, r.font);
     fresh.resize(r.scale);
-    fresh.paint(p.session.model, when, matchMedia('(prefers-reduced-motion: reduce)').matches, true);
+    fresh.paint(p.session.model, when, matchMedia('(prefers-reduced-motion: reduce)').matches);
     const pixels = (c) => new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
     const a = pixels(r.canvas);
     const b = pixels(whole);
