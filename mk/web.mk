@@ -12,7 +12,7 @@
 # its pictures on pupils' devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs node-terser unifont librsvg2-bin
-WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth
+WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth zip
 # Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.
 WEB_ENV        := NODE_PATH=/usr/share/nodejs

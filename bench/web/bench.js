@@ -9,14 +9,15 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { pathToFileURL } = require('url');
-const { PAGE, APP } = require('../../tests/web/program.js');
+const { PAGE, APP, BUILD, V } = require('../../tests/web/program.js');
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
 const { settle } = require('../../tests/web/checks.js');
 const { WINDOWS } = require('../../tests/web/sizes.js');
-const { fourThirds } = require('../../console/web/size.js');
+const { fourThirds } = V;
 
 const EMPTY = path.join(__dirname, 'empty.html');
 const ECHO = path.join(__dirname, 'echo.html');
+const SCORM = path.join(BUILD, 'scorm');
 const LOADS = 15;
 const ECHOES = 200;
 const IDLE_MS = 5000;
@@ -212,12 +213,23 @@ function sizes(file) {
   return { plain: data.length, gzip: zlib.gzipSync(data, { level: 9 }).length };
 }
 
+// The SCORM package's folder zipped as make package zips it.
+function scormZipSize() {
+  const out = path.join(require('os').tmpdir(), `verbos-scorm-${process.pid}.zip`);
+  fs.rmSync(out, { force: true });
+  require('child_process').execFileSync('zip', ['-q', '-X', '-D', '-r', out, '.'], { cwd: SCORM });
+  const bytes = fs.statSync(out).size;
+  fs.rmSync(out);
+  return bytes;
+}
+
 async function main() {
   const { browser, close } = await launchPuppeteer('chromium');
   try {
     const page = pathToFileURL(PAGE).href;
     const size = sizes(PAGE);
     const app = fs.readdirSync(APP).reduce((sum, f) => sum + fs.statSync(path.join(APP, f)).size, 0);
+    const scorm = scormZipSize();
     const floorSize = sizes(EMPTY);
     const floorLoad = await loadTimes(browser, pathToFileURL(EMPTY).href, false);
     const load = await loadTimes(browser, page, true);
@@ -237,6 +249,7 @@ async function main() {
       ['page size', kb(size.plain), kb(floorSize.plain), '<= 64 KB'],
       ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= 28 KB'],
       ['app folder', kb(app), '-', '<= 120 KB'],
+      ['SCORM package, zipped as make package does', kb(scorm), '-', '<= 40 KB'],
       ['navigation start to menu drawn (median)', times(load.drawn, floorLoad.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 1.15x floor'],
       ['  first contentful paint (median)', ms(load.contentful), ms(floorLoad.contentful), ''],
       [`  the same, CPU slowed ${SLOW_CPU}x`, times(slow.drawn, floorSlow.drawn), ms(floorSlow.drawn) + ' (first paint)', '<= 1.25x floor'],

@@ -24,8 +24,11 @@ void write_screen(Json& j) {
   j.name("menuCols").number(menu.cols);
   j.name("normal").number(Screen::kNormal);
   j.name("blinkBit").number(0x80);
-  j.name("blinkPhaseMs").number(kBlinkPhaseMs);
-  j.name("cursorPhaseMs").number(kCursorPhaseMs);
+  // In frames of the display, not rounded milliseconds: every blink phase
+  // is then two of the cursor's exactly, and a frame that draws one draws both.
+  j.name("framesPerSecond").number(kFramesPerSecond);
+  j.name("blinkFrames").number(kBlinkFrames);
+  j.name("cursorFrames").number(kCursorFrames);
   j.name("palette").open('[');
   for (uint32_t rgb : kPalette) j.number(rgb);
   j.close(']').name("unicode").open('[');

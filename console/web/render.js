@@ -6,7 +6,11 @@
   'use strict';
 
   const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
-  const { palette, blinkBit, blanks, blinkPhaseMs, cursorPhaseMs } = V.facts;
+  const { palette, blinkBit, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
+  // The PC's phases, counted in its display's frames: a blink phase is two
+  // of the cursor's exactly, so the page wakes once for both.
+  const blinkPhaseMs = (1000 * blinkFrames) / framesPerSecond;
+  const cursorPhaseMs = (1000 * cursorFrames) / framesPerSecond;
   const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
   const CURSOR_LAST = 14;
   const CHARS = Array.from(V.facts.chars);

@@ -163,8 +163,8 @@ async function menuPixels(tab, url) {
   assert.deepEqual(new Set(blue.flat()), new Set([VGA[1]]));
 }
 
-// "Elige una opción" blinks: shown for 229 ms, then drawn in its
-// background colour for 229 ms, every blinking cell at once.
+// "Elige una opción" blinks: shown for 16 frames of 70 Hz (about 229 ms),
+// then drawn in its background colour for as long, every blinking cell at once.
 async function blink(tab, url, reduced = false) {
   await start(tab, url);
   const letters = [cellRect(21, 13), cellRect(21, 14), cellRect(21, 20)]; // "Elige": l, i, and "una"'s n
@@ -176,12 +176,12 @@ async function blink(tab, url, reduced = false) {
 }
 
 // The cursor under the 20th cell of row 23: scan lines 13 and 14 in the
-// cell's foreground, 114 ms on and 114 off.
+// cell's foreground, 8 frames of 70 Hz on (about 114 ms) and 8 off.
 async function cursor(tab, url) {
   await start(tab, url);
   assert.deepEqual(await tab.run(() => [Verbos.page.session.model.x, Verbos.page.session.model.y]), [20, 23]);
   const cell = cellRect(22, 19);
-  for (const [at, on] of [[0, true], [113, true], [114, false], [227, false], [228, true]]) {
+  for (const [at, on] of [[0, true], [114, true], [115, false], [228, false], [229, true]]) {
     const [rows] = await probe(tab, { at, rects: [cell] });
     const lines = rows.map((row) => [...new Set(row)].join());
     assert.deepEqual(lines.slice(12, 16), [VGA[1], on ? VGA[7] : VGA[1], on ? VGA[7] : VGA[1], VGA[1]],

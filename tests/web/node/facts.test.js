@@ -28,14 +28,13 @@ function codeOf(text) {
 // and the modifier bits (256...) from a count of bytes, unless in hex.
 function factNumbers() {
   const k = facts.keys;
-  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.blinkBit, facts.blinkPhaseMs,
-    facts.cursorPhaseMs, k.text, k.named, k.control, k.alt, k.enter, k.escape];
+  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.blinkBit, facts.framesPerSecond,
+    k.text, k.named, k.control, k.alt, k.enter, k.escape];
   return new Set(numbers.filter((n) => n >= 10));
 }
 
-// Numbers of the browser's and the VGA's that happen to equal one of the program's.
+// Numbers of the VGA's that happen to equal one of the program's.
 const BROWSERS_OWN = {
-  'keys.js': [229], // the key code of a key an input method owns
   'render.js': [13], // the first scan line of the VGA's underline cursor
 };
 
