@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <optional>
 
 #include "console/console.h"
@@ -18,6 +19,26 @@ int verbos_wait_key();
 void verbos_end(int status);
 // One event of the screens, as JSON in UTF-8.
 void verbos_event(const char* json);
+}
+
+// The only memory the program asks for while it runs is the runtime's, for
+// the suspended stack while it waits for a key, one block at a time: a
+// block of its own serves, where the C library's allocator would cost the
+// page 2 KB. A second block at once would be a fault of the runtime, and
+// stops the program rather than overwrite the first.
+namespace {
+alignas(16) unsigned char suspension[2 * 4096 + 64];
+bool suspension_taken = false;
+}  // namespace
+
+extern "C" void* malloc(size_t size) {
+  if (suspension_taken || size > sizeof suspension) __builtin_trap();
+  suspension_taken = true;
+  return suspension;
+}
+
+extern "C" void free(void* block) {
+  if (block == suspension) suspension_taken = false;
 }
 
 namespace pc {
