@@ -34,7 +34,7 @@ function factNumbers() {
 }
 
 // Numbers of the VGA's that happen to equal one of the program's.
-const BROWSERS_OWN = {
+const VGA_NUMBERS = {
   'render.js': [13], // the first scan line of the VGA's underline cursor
 };
 
@@ -42,7 +42,7 @@ test('no page script spells a number of the program again', () => {
   const numbers = factNumbers();
   for (const file of PAGE_SCRIPTS) {
     const code = codeOf(fs.readFileSync(path.join(WEB, file), 'utf8'));
-    const own = BROWSERS_OWN[file] || [];
+    const own = VGA_NUMBERS[file] || [];
     for (const m of code.matchAll(/\b(0x[0-9a-f]+|\d+)\b/gi)) {
       const value = Number(m[1]);
       if (own.includes(value)) continue;
