@@ -46,5 +46,5 @@
     return { x: left, y: Math.max(0, bottom - height) };
   }
 
-  Object.assign(V, { hintLines, noticeSpot, SIDE_NOTICE_CSS });
+  Object.assign(V, { hintLines, noticeSpot });
 })(globalThis.Verbos = globalThis.Verbos || {});

@@ -144,7 +144,7 @@
   }
 
   Object.assign(V, {
-    TEXT, NAMED, CONTROL, ALT, SHIFT, CTRL, ALT_HELD, ENTER, BACKSPACE, NAMED_KEYS, SHIFT_TAB,
+    TEXT, NAMED, CONTROL, ALT, SHIFT, CTRL, ALT_HELD, NAMED_KEYS, SHIFT_TAB,
     fromKeyDown, fromText, fromInput, KeyQueue, FieldReader, isModifier,
   });
 })(globalThis.Verbos = globalThis.Verbos || {});
