@@ -84,8 +84,11 @@ async function waitForViewport(tab, outer) {
 async function startWebKit() {
   const port = await freePort();
   // Its own process group, so that the display and the browser go with it.
+  // Without a GPU, Debian's WebKitGTK's threaded compositor now and then
+  // stops on an assertion of its own, taking the session with it; the page
+  // draws the same without compositing.
   const driver = spawn('xvfb-run', ['-a', '-s', '-screen 0 2560x1600x24', 'WebKitWebDriver', `--port=${port}`],
-    { detached: true, stdio: 'ignore' });
+    { detached: true, stdio: 'ignore', env: { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: '1' } });
   const stop = () => { try { process.kill(-driver.pid, 'SIGTERM'); } catch { /* gone already */ } };
   try {
     for (let i = 0; ; i++) {
