@@ -25,9 +25,11 @@ async function main() {
     format: { comments: false },
   });
   // Inside a <script> element only "</script" (any case) and "<!--" can end
-  // or upset it; none of our scripts may carry them.
-  if (/<\/script|<!--/i.test(code)) throw new Error('a script contains </script or <!--');
-  fs.writeFileSync(outPath, shell.replace(MARK, () => code));
+  // or upset it. Our code has neither, but the program's module, a string
+  // of any bytes, may: there the "<" is escaped, which a string, a
+  // template and a regular expression all read as "<".
+  const safe = code.replace(/<(?=\/script|!--)/gi, '\\x3c');
+  fs.writeFileSync(outPath, shell.replace(MARK, () => safe));
 }
 
 main().catch((e) => {

@@ -1,0 +1,43 @@
+// The program's script with its module inside: the linker's script, where
+// instantiate.js asks for the module, with the module written there as a
+// string of one character a byte. A page opened from disk may not fetch a
+// separate file, and the linker's own way of putting it inside, base64,
+// costs the page a fifth more after gzip.
+//
+// Each byte is moved by the string's first character, chosen so that the
+// page spells as many bytes as it can in one: in UTF-8 a character from
+// U+0080 on takes two, as does one that a string must escape (a NUL, a
+// quote, a backslash, a line break), and a module is mostly small bytes,
+// zeros above all.
+//
+//   node make_program.js <linked.js> <linked.wasm> <verbos.js>
+'use strict';
+const fs = require('fs');
+
+const [scriptPath, modulePath, outPath] = process.argv.slice(2);
+const MARK = /(["'])@VERBOS_MODULE@\1/;
+// What a minifier writes as an escape: \0 \b \t \n \v \f \r " ' \
+const ESCAPED = new Set([0, 8, 9, 10, 11, 12, 13, 0x22, 0x27, 0x5c]);
+const cost = (c) => (c >= 0x80 || ESCAPED.has(c) ? 2 : 1);
+
+function shift(bytes) {
+  let best = 0;
+  let least = Infinity;
+  for (let k = 0; k < 256; k++) {
+    let size = 0;
+    for (const b of bytes) size += cost((b + k) & 0xff);
+    if (size < least) [best, least] = [k, size];
+  }
+  return best;
+}
+
+// A string literal of the shift and the bytes moved by it, with what JSON
+// escapes escaped (a NUL among them, which an HTML parser would change).
+function literal(bytes) {
+  const k = shift(bytes);
+  return JSON.stringify(String.fromCharCode(k, ...bytes.map((b) => (b + k) & 0xff)));
+}
+
+const script = fs.readFileSync(scriptPath, 'utf8');
+if (!MARK.test(script)) throw new Error(`${scriptPath} has no "@VERBOS_MODULE@"`);
+fs.writeFileSync(outPath, script.replace(MARK, () => literal(fs.readFileSync(modulePath))));
