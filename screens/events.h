@@ -1,6 +1,6 @@
 // What the screens tell an observer as it happens, in the program's own
-// terms: the menu shown, a level chosen, each question, each answer awaited
-// and marked, a drill finished, the program's end. A page that speaks for a
+// terms: the menu shown, a level chosen, a drill begun, each question, each
+// answer awaited and marked, a drill finished, the program's end. A page that speaks for a
 // screen reader, or reports to a learning platform, listens here instead of
 // reading the screen. Texts are the screens' own code page 437 bytes.
 //
@@ -29,6 +29,9 @@ class Observer {
   virtual void menu_shown(const char* const* /*texts*/, int /*count*/, const char* /*prompt*/) {}
   // Level 1 to 4 loaded, with the label the drill shows.
   virtual void level_chosen(int /*level*/, const char* /*label*/) {}
+  // A drill on level 1 to 4 begins: every question and answer until
+  // drill_finished belongs to it.
+  virtual void drill_started(int /*level*/) {}
   // Question 1 to kQuestions: the form shown, in its column.
   virtual void question_shown(int /*question*/, int /*column*/, const char* /*form*/) {}
   // The field of `column` waits for its answer.

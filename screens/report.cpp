@@ -19,9 +19,8 @@ void Report::texts(pc::Json& json, const char* name, const char* const* list, in
   json.close(']');
 }
 
-// Where an answer goes: the level, the question and the form's column.
+// Where an answer goes: the question and the form's column.
 void Report::field(pc::Json& json, int question, int column) {
-  json.name("level").number(level_);
   json.name("question").number(question);
   json.name("column").number(column);
   json.name("field").text(field_name(column));
@@ -30,7 +29,7 @@ void Report::field(pc::Json& json, int question, int column) {
 
 void Report::send(pc::Json& json) {
   json.close('}');
-  send_(json.c_str());
+  send_(json.full() ? R"({"kind":"overflow"})" : json.c_str());
 }
 
 void Report::menu_shown(const char* const* list, int count, const char* prompt) {
@@ -41,10 +40,15 @@ void Report::menu_shown(const char* const* list, int count, const char* prompt) 
 }
 
 void Report::level_chosen(int level, const char* label) {
-  level_ = level;
   pc::Json json = begin("level");
   json.name("level").number(level);
   json.name("label").text(label);
+  send(json);
+}
+
+void Report::drill_started(int level) {
+  pc::Json json = begin("started");
+  json.name("level").number(level);
   send(json);
 }
 
@@ -74,7 +78,6 @@ void Report::answer_marked(int question, int column, const char* typed, const ch
 
 void Report::drill_finished(int errors, const char* const* list, int count) {
   pc::Json json = begin("finished");
-  json.name("level").number(level_);
   json.name("errors").number(errors);
   json.name("count").text(count > 0 ? list[0] : "");
   texts(json, "hints", list + 1, count > 0 ? count - 1 : 0);

@@ -4,13 +4,15 @@
 //
 //   {"kind":"menu","texts":[...],"prompt":"..."}
 //   {"kind":"level","level":2,"label":"..."}
-//   {"kind":"awaiting","level":2,"question":1,"column":0,"field":"infinitive",
+//   {"kind":"started","level":2}
+//   {"kind":"awaiting","question":1,"column":0,"field":"infinitive",
 //    "heading":"INFINITIVE"}
 //   {"kind":"question", as "awaiting" for the shown form's column, "questions":10,
 //    "form":"rung"}
 //   {"kind":"answer", as "awaiting", "typed":"...","stored":"...","right":true}
-//   {"kind":"finished","level":2,"errors":11,"count":"Fallos = 11","hints":[...]}
+//   {"kind":"finished","errors":11,"count":"Fallos = 11","hints":[...]}
 //   {"kind":"end"}
+//   {"kind":"overflow"}   an event that did not fit, sent instead of a cut one
 #pragma once
 
 #include "console/json.h"
@@ -24,11 +26,14 @@ class Report final : public Observer {
   explicit Report(void (*send)(const char* json)) : send_(send) {}
 
   // Room for the longest event: the menu's texts, or an answer of 27
-  // characters with its stored form, each up to three bytes in UTF-8.
+  // characters with its stored form, each up to three bytes in UTF-8. An
+  // event that still does not fit is sent as "overflow", never cut: a cut
+  // one would not parse, and could end inside a character.
   static constexpr size_t kRoom = 1024;
 
   void menu_shown(const char* const* texts, int count, const char* prompt) override;
   void level_chosen(int level, const char* label) override;
+  void drill_started(int level) override;
   void question_shown(int question, int column, const char* form) override;
   void answer_awaited(int question, int column) override;
   void answer_marked(int question, int column, const char* typed, const char* stored,
@@ -44,7 +49,6 @@ class Report final : public Observer {
 
   void (*send_)(const char* json);
   char buffer_[kRoom];
-  int level_ = 0;  // of the drills since the menu last loaded one
 };
 
 // The name of form column 0 to 3 in the stream: "infinitive", "past",

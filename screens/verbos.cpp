@@ -70,6 +70,7 @@ void verbos() {
   cprintf("%s", kCabecera);
 
   chance::srand(static_cast<uint16_t>(chance::time() & 0xFFFF));
+  observer().drill_started(level_of(nivel));
 
   for (i = 0; i < screens::kQuestions; i++) {
     // 32-bit products and truncated quotients: each form column takes

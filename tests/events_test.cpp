@@ -35,6 +35,7 @@ struct Recorder : screens::Observer {
   void level_chosen(int level, const char* label) override {
     seen.push_back("level " + std::to_string(level) + " " + label);
   }
+  void drill_started(int level) override { seen.push_back("started " + std::to_string(level)); }
   void question_shown(int question, int column, const char* form) override {
     seen.push_back("question " + where(question, column) + " " + form);
   }
@@ -93,8 +94,9 @@ TEST_F(EventsTest, ADrillSaysEachQuestionFieldAndMarkInTheOrderTheyHappen) {
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[0], kMenu);
   EXPECT_EQ(seen[1], std::string("level 2 ") + etiquetas[1]);
+  EXPECT_EQ(seen[2], "started 2");
   // Then each question, its three fields each awaited and marked, and the end.
-  size_t at = 2;
+  size_t at = 3;
   int wrong = 0;
   for (int q = 1; q <= screens::kQuestions; ++q) {
     ASSERT_LT(at, seen.size());
@@ -156,6 +158,7 @@ TEST(Report, EachEventAsOneJsonObjectInUtf8) {
   const char* finished[] = {"Fallos = 3", "M = Men\xA3", "F = Fin"};
   r.menu_shown(menu_texts, 2, "Elige una opci\xA2n");
   r.level_chosen(2, "2\xA7 de 1\xA7 Ciclo");
+  r.drill_started(2);
   r.question_shown(1, 2, "rung");
   r.answer_awaited(1, 0);
   r.answer_marked(1, 3,
@@ -170,18 +173,60 @@ TEST(Report, EachEventAsOneJsonObjectInUtf8) {
   const std::vector<std::string> want = {
       R"({"kind":"menu","texts":["M E N U","1. PRIMERO"],"prompt":"Elige una opción"})",
       R"({"kind":"level","level":2,"label":"2º de 1º Ciclo"})",
-      R"({"kind":"question","level":2,"question":1,"column":2,"field":"participle",)"
+      R"({"kind":"started","level":2})",
+      R"({"kind":"question","question":1,"column":2,"field":"participle",)"
       R"("heading":"PAST PARTICIPLE","questions":10,"form":"rung"})",
-      R"({"kind":"awaiting","level":2,"question":1,"column":0,"field":"infinitive",)"
+      R"({"kind":"awaiting","question":1,"column":0,"field":"infinitive",)"
       R"("heading":"INFINITIVE"})",
-      R"({"kind":"answer","level":2,"question":1,"column":3,"field":"meaning",)"
+      R"({"kind":"answer","question":1,"column":3,"field":"meaning",)"
       R"("heading":"MEANING","typed":"enseñar \"\\","stored":"enseñar","right":false})",
-      R"({"kind":"answer","level":2,"question":1,"column":1,"field":"past",)"
+      R"({"kind":"answer","question":1,"column":1,"field":"past",)"
       R"("heading":"SIMPLE PAST","typed":"rang","stored":"rang","right":true})",
-      R"({"kind":"finished","level":2,"errors":3,"count":"Fallos = 3","hints":["M = Menú","F = Fin"]})",
+      R"({"kind":"finished","errors":3,"count":"Fallos = 3","hints":["M = Menú","F = Fin"]})",
       R"({"kind":"end"})",
   };
   EXPECT_EQ(sent, want);
+}
+
+// Whole events only: the widest an answer can be, every event of a real
+// run, and one that cannot fit, which goes as "overflow" rather than cut.
+TEST(Report, TheWidestEventsGoWholeAndNoneIsEverCut) {
+  // 27 typed characters (the most a field takes), each three bytes in
+  // UTF-8; the stored form's 20 the same; the question and column widest.
+  const std::string typed(27, '\xC9'), stored(20, '\xC9');
+  std::string box;
+  for (int i = 0; i < 27; ++i) box += "╔";
+  sent.clear();
+  screens::Report r(record);
+  r.answer_marked(screens::kQuestions, screens::kColumns - 1, typed.c_str(), stored.c_str(), false);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], R"({"kind":"answer","question":10,"column":3,"field":"meaning",)"
+                     R"("heading":"MEANING","typed":")" +
+                         box + R"(","stored":")" + box.substr(0, 20 * 3) + R"(","right":false})");
+
+  // The real program: its menu, a drill of the widest answers, half of them
+  // quotes, which JSON escapes, and the end.
+  Fresh f;
+  testkit::fake_clock(77);
+  sent.clear();
+  screens::set_observer(&r);
+  std::string keys = "1";
+  for (int i = 0; i < 3 * screens::kQuestions; ++i)
+    keys += std::string(27, i % 2 ? '"' : '\xC9') + "\r";
+  EXPECT_EQ(f.run(keys + "f"), testkit::ended(0));
+  screens::set_observer(nullptr);
+  ASSERT_EQ(sent.size(), 3u + 10u * 7u + 2u);  // menu, level, started; 10 x 7; finished, end
+  for (const std::string& json : sent) {
+    EXPECT_EQ(json.find("overflow"), std::string::npos) << json;
+    EXPECT_EQ(json.back(), '}') << json;
+  }
+  EXPECT_NE(sent[5].find(R"("typed":")" + box + '"'), std::string::npos) << sent[5];
+
+  // Past the room: the one fixed event instead.
+  sent.clear();
+  const std::string huge(screens::Report::kRoom, '\xC9');
+  r.question_shown(1, 0, huge.c_str());
+  EXPECT_EQ(sent, std::vector<std::string>{R"({"kind":"overflow"})"});
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "verbs/levels.h"
 
+#include <cstring>
+
 const char* ingles[200];
 int16_t filas;
 char nivel[50];
@@ -21,6 +23,12 @@ const char* const etiquetas[4] = {
     "1\xA7 de 2\xA7 Ciclo",
     "2\xA7 de 2\xA7 Ciclo",
 };
+
+int level_of(const char* label) {
+  for (int level = 1; level <= 4; ++level)
+    if (strcmp(label, etiquetas[level - 1]) == 0) return level;
+  return 0;
+}
 
 // Level 1: 33 verbs, cells 0 to 131.
 void verbos1() {

@@ -27,3 +27,6 @@ void verbos1();
 void verbos2();
 void verbos3();
 void verbos4();
+
+// The level, 1 to 4, whose label `label` is; 0 for any other text.
+int level_of(const char* label);
