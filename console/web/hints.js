@@ -1,6 +1,6 @@
 // The line of text a pupil needs to be told something by (how to start
 // again after the end, to tap or click the screen, to turn the phone, that
-// the platform did not save), and where it
+// the platform did not save or saves nothing), and where it
 // goes: in the black margin where it fits there, otherwise over the bottom
 // of the screen as far as it is in view. No DOM here: the page measures
 // the line for it, and node's tests check the rule.
@@ -15,14 +15,14 @@
 
   // The lines to show now, in order: the phone to turn, the screen to tap
   // (on touch, until the first key), the screen to click (in a platform's
-  // frame that holds the keys itself), `unsaved`, the platform's refusal,
-  // and `ending`, the line after the end.
-  function hintLines({ upright, touch, keyArrived, unfocused, unsaved, ending }) {
+  // frame that holds the keys itself), `platform`, the learning
+  // platform's line, and `ending`, the line after the end.
+  function hintLines({ upright, touch, keyArrived, unfocused, platform, ending }) {
     const lines = [];
     if (upright) lines.push(TURN);
     if (touch && !keyArrived) lines.push(TAP);
     if (unfocused) lines.push(CLICK);
-    if (unsaved) lines.push(unsaved);
+    if (platform) lines.push(platform);
     if (ending) lines.push(ending);
     return lines;
   }

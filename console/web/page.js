@@ -296,7 +296,7 @@
     touch: coarsePointer.matches,
     keyArrived: state.keyArrived,
     unfocused: inFrame && !state.holdsKeys,
-    unsaved: platform && platform.trouble && !session.ended ? V.SCORM_TROUBLE : '',
+    platform: platform && !session.ended ? platform.line : '',
     ending: session.ended ? ending() : '',
   });
 
@@ -306,12 +306,12 @@
       voice.speak();
       painter.request();
     },
-    onEvent: (event) => {
-      voice.hear(event);
-      if (platform) platform.report(event);
+    // Each on its own: one that fails stops neither the other nor the drill.
+    listeners: {
+      narration: (event) => voice.hear(event),
+      platform: (event) => platform && platform.report(event),
     },
     onEnd: () => {
-      if (platform) platform.end();
       voice.end(ending());
       voice.speak();
       painter.request();
@@ -323,7 +323,7 @@
   });
   const painter = createPainter(session, placement, hints, hintLines);
   // A learning platform's, where one offers its object (scorm.js): the
-  // drill reported to it, its line when it refuses, its ending, one session.
+  // drill reported to it, its line of hints, its ending, one session.
   platform = V.connectPlatform(window, { onTrouble: () => painter.request() });
 
   // One session per launch inside a platform: its own navigation goes on.

@@ -1,12 +1,16 @@
 // The drill reported to a school's learning platform through the object
-// `API` that a SCORM 1.2 platform puts in a window above the page. It
-// listens to the program's own account of what happened (its events),
-// never to the screen. No DOM here: the page hands it its window and the
-// events, node's tests a recording platform.
+// `API` that a SCORM 1.2 platform puts in the page's window or one around
+// it. It listens to the program's own account of what happened (its
+// events), never to the screen. What to write is the record's
+// (record.js); this is the messenger: the calls, what the platform refused,
+// and the line the pupil is told. No DOM here: the page hands it its window
+// and the events, node's tests a recording platform.
 //
-// A platform that refuses or fails never stops the drill: each refusal is
-// told to the page (the hint) and to the console (for the school's IT),
-// and the next call that succeeds clears it.
+// A platform that refuses or fails never stops the drill. A refusal of what
+// the teacher's record needs shows the line until a commit takes all that
+// was set since the one before; what the record can do without is dropped
+// for the session. The console (for the school's IT) hears of each kind of
+// refusal once.
 (function (V) {
   'use strict';
 
@@ -14,11 +18,19 @@
   const TROUBLE = 'No se ha podido guardar el resultado en la plataforma.';
   const SENT = 'Fin del programa. Resultados enviados a la plataforma.';
   const UNSENT = 'Fin del programa. ' + TROUBLE;
+  const REVIEW = 'Intento terminado: lo que haga ahora no se guarda.';
+  const REVIEWED = 'Fin del programa. Este intento ya estaba terminado: no se ha guardado nada.';
 
   // A few windows up is where every platform puts its object.
   const MOST_PARENTS = 10;
-  // Strings the data model holds at most (CMIString255, CMIIdentifier).
-  const LONGEST = 255;
+  // What the teacher's record needs: the score, the status, and each
+  // answer's id, kind, response, right form and result.
+  const NEEDED = /^cmi\.(core\.(score\.\w+|lesson_status)|interactions\.\d+\.(id|type|student_response|correct_responses\.\d+\.pattern|result))$/;
+  // What it can do without, and some platforms always refuse.
+  const DISPENSABLE = /^cmi\.interactions\.\d+\.(time|weighting|latency)$/;
+
+  // An element without its indices: one kind of refusal, whatever the answer.
+  const general = (element) => element.replace(/\.\d+(?=\.|$)/g, '.n');
 
   // A window of another origin throws when read: that is nothing there.
   function peek(read) {
@@ -29,11 +41,11 @@
     }
   }
 
-  // The object `API` in `win`'s parents, then in its opener's and theirs;
-  // null where there is none.
+  // The object `API` in `win` or its parents, then in its opener or the
+  // opener's parents; null where there is none.
   function findApi(win) {
-    for (let w of [peek(() => win.parent), peek(() => win.opener)]) {
-      for (let i = 0; w && i < MOST_PARENTS; i++) {
+    for (let w of [win, peek(() => win.opener)]) {
+      for (let i = 0; w && i <= MOST_PARENTS; i++) {
         const api = peek(() => w.API);
         if (api && typeof api.LMSInitialize === 'function') return api;
         const up = peek(() => w.parent);
@@ -43,31 +55,84 @@
     return null;
   }
 
-  const two = (n) => String(n).padStart(2, '0');
+  // The calls to the platform `api` and what it refused; `warn(text)` tells
+  // the console, `onTrouble()` that the line came or went.
+  function createChannel(api, warn, onTrouble) {
+    let trouble = false; // the line is shown
+    // Since the last commit the platform took: something the record needs
+    // set, and something it needs refused.
+    let pending = false;
+    let spoiled = false;
+    const dropped = new Set(); // elements not sent again
+    const warned = new Set();
 
-  // CMITimespan: hours (four digits, as far as they go), minutes, seconds
-  // and hundredths.
-  function timespan(ms) {
-    const cs = Math.min(Math.max(0, Math.round(ms / 10)), 36e8 - 1);
-    const s = Math.floor(cs / 100);
-    return `${String(Math.floor(s / 3600)).padStart(4, '0')}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}.${two(cs % 100)}`;
+    function setTrouble(now) {
+      if (trouble === now) return;
+      trouble = now;
+      onTrouble();
+    }
+
+    // Told with the platform's own code and text, the first time for each
+    // call, element and code.
+    function refused(name, [element, ...rest]) {
+      const code = peek(() => api.LMSGetLastError());
+      const about = general(element);
+      if (warned.has(`${name} ${about} ${code}`)) return;
+      warned.add(`${name} ${about} ${code}`);
+      warn(`SCORM ${name}(${[about, ...rest].join(', ')}): ${code} ${peek(() => api.LMSGetErrorString(code))}`);
+    }
+
+    // A call that must answer "true"; any other answer, or a throw, is a
+    // refusal.
+    function call(name, ...args) {
+      const done = peek(() => String(api[name](...args))) === 'true';
+      if (!done) refused(name, args);
+      return done;
+    }
+
+    return {
+      call,
+      // LMSInitialize; while it is refused, nothing is saved.
+      open() {
+        const done = call('LMSInitialize', '');
+        if (!done) setTrouble(true);
+        return done;
+      },
+
+      set(element, value) {
+        if (dropped.has(general(element))) return false;
+        if (call('LMSSetValue', element, value)) {
+          pending ||= NEEDED.test(element);
+          return true;
+        }
+        if (DISPENSABLE.test(element)) {
+          dropped.add(general(element));
+        } else if (NEEDED.test(element)) {
+          spoiled = true;
+          setTrouble(true);
+        }
+        return false;
+      },
+
+      // A value the platform holds; "" where it has none, or fails.
+      get: (element) => String(peek(() => api.LMSGetValue(element)) ?? ''),
+
+      // LMSCommit or LMSFinish: what was set is kept. The line goes once one
+      // keeps what the record needs with nothing of it refused since the last.
+      keep(name) {
+        const done = call(name, '');
+        if (!done) {
+          setTrouble(true);
+        } else {
+          if (pending && !spoiled) setTrouble(false);
+          pending = spoiled = false;
+        }
+        return done;
+      },
+
+      get trouble() { return trouble; },
+    };
   }
-
-  // CMITime: the pupil's local time of day.
-  function timeOfDay(ms) {
-    const d = new Date(ms);
-    return `${two(d.getHours())}:${two(d.getMinutes())}:${two(d.getSeconds())}`;
-  }
-
-  // A share from 0 to 100, at most two decimals: a CMIDecimal.
-  const percent = (part, whole) => (whole > 0 ? Math.round((10000 * part) / whole) / 100 : 0);
-
-  // A CMIIdentifier: printable ASCII, no blank, at most 255.
-  const identifier = (text) => text.replace(/[^\x21-\x7e]/g, '').slice(0, LONGEST);
-  const interactionId = (level, drill, question, field) => identifier(`n${level}-d${drill}-q${two(question)}-${field}`);
-
-  // A CMIString255, cut between characters rather than inside one.
-  const string255 = (text) => Array.from(text).slice(0, LONGEST).join('');
 
   // The reports to the platform `api`. `options` has now() (the time of
   // day, as milliseconds since 1970), uptime() (milliseconds from any
@@ -76,147 +141,88 @@
   function createScorm(api, options = {}) {
     const now = options.now || (() => Date.now());
     const uptime = options.uptime || (() => performance.now());
-    const warn = options.warn || console.warn;
-    const onTrouble = options.onTrouble || (() => {});
-    let started = false;
+    const channel = createChannel(api, options.warn || console.warn, options.onTrouble || (() => {}));
+    const { set } = channel;
+    let record = null; // once the platform took LMSInitialize
     let startedAt = 0;
+    let tried = false; // LMSInitialize, since the last drill began
+    let begun = false; // a drill, in this sitting
     let finished = false;
-    let sent = false; // the end reached the platform whole
-    let trouble = false; // the last call that writes was refused
-    let mastery = null; // the platform's pass mark, where it sets one
-    let next = 0; // the next interaction's index
-    const objectives = []; // each objective's id, by index
-    const bests = {}; // the best share of each level
-    let best = 0; // the best drill's share
-    let drills = 0; // begun in this sitting
-    let drill = null; // the one under way: { level, number, answers, right }
 
-    // A call that must answer "true"; any other answer, or a throw, is a
-    // refusal, told with the platform's own code and text.
-    function call(name, ...args) {
-      const done = peek(() => String(api[name](...args))) === 'true';
-      if (!done) {
-        const code = peek(() => api.LMSGetLastError());
-        warn(`SCORM ${name}(${args.join(', ')}): ${code} ${peek(() => api.LMSGetErrorString(code))}`);
-      }
-      if (trouble === done) {
-        trouble = !done;
-        onTrouble();
-      }
-      return done;
-    }
-
-    const set = (element, value) => call('LMSSetValue', element, value);
-    // A value the platform holds; "" where it has none, or fails.
-    const get = (element) => String(peek(() => api.LMSGetValue(element)) ?? '');
-
-    // LMSInitialize and what the attempt already holds. Tried again before
-    // the next report where the platform refused it.
+    // LMSInitialize and what the attempt already holds. Tried again once a
+    // drill where the platform refused it.
     function start() {
-      if (started || finished || !call('LMSInitialize', '')) return started;
-      started = true;
+      if (record || finished || tried) return !!record;
+      tried = true;
+      if (!channel.open()) return false;
       startedAt = uptime();
-      if (get('cmi.core.lesson_status') === 'not attempted') set('cmi.core.lesson_status', 'incomplete');
-      const mark = get('cmi.student_data.mastery_score');
-      if (mark !== '' && !isNaN(mark)) mastery = Number(mark);
-      // An attempt taken up again keeps its journal and objectives: ours go after them.
-      next = Number(get('cmi.interactions._count')) || 0;
-      const count = Number(get('cmi.objectives._count')) || 0;
-      for (let i = 0; i < count; i++) objectives.push(get(`cmi.objectives.${i}.id`));
+      record = new V.Record(channel.get);
+      record.open(set);
       return true;
-    }
-
-    function answer(e) {
-      drill.answers++;
-      if (e.right) drill.right++;
-      if (!start()) return;
-      const at = `cmi.interactions.${next}.`;
-      // The array grows only by an id written; the rest needs it there.
-      if (!set(at + 'id', interactionId(drill.level, drill.number, e.question, e.field))) return;
-      next++;
-      set(at + 'type', 'fill-in');
-      set(at + 'student_response', string255(e.typed));
-      set(at + 'correct_responses.0.pattern', string255(e.stored));
-      set(at + 'result', e.right ? 'correct' : 'wrong');
-      set(at + 'time', timeOfDay(now()));
-      set(at + 'weighting', '1');
-    }
-
-    function setScore(at, share) {
-      set(at + 'score.min', '0');
-      set(at + 'score.max', '100');
-      set(at + 'score.raw', String(share));
-    }
-
-    // The best drill of the sitting as the score, the best of each level
-    // as its objective, the status; committed, so that a window closed
-    // later loses at most the drill then under way.
-    function finishDrill() {
-      const { level, right, answers } = drill;
-      const share = percent(right, answers);
-      drill = null;
-      best = Math.max(best, share);
-      bests[level] = Math.max(bests[level] || 0, share);
-      if (!start()) return;
-      const id = `nivel-${level}`;
-      if (!objectives.includes(id)) objectives.push(id);
-      const at = `cmi.objectives.${objectives.indexOf(id)}.`;
-      setScore('cmi.core.', best);
-      set(at + 'id', id);
-      setScore(at, bests[level]);
-      set(at + 'status', 'completed');
-      set('cmi.core.lesson_status', mastery === null ? 'completed' : best >= mastery ? 'passed' : 'failed');
-      call('LMSCommit', '');
-    }
-
-    // F, or the page going away: the session's time, then the one finish.
-    // True when the platform took it all.
-    function end() {
-      if (finished) return sent;
-      const ready = start();
-      finished = true;
-      sent = ready && [
-        set('cmi.core.session_time', timespan(uptime() - startedAt)),
-        set('cmi.core.exit', ''),
-        call('LMSCommit', ''),
-        call('LMSFinish', ''),
-      ].every(Boolean);
-      return sent;
     }
 
     // One of the program's events.
     function report(e) {
       if (finished) return;
-      if (e.kind === 'question' && e.question === 1) {
-        drill = { level: e.level, number: ++drills, answers: 0, right: 0 };
-      } else if (e.kind === 'answer' && drill) {
-        answer(e);
-      } else if (e.kind === 'finished' && drill) {
-        finishDrill();
+      if (e.kind === 'started') {
+        begun = true;
+        tried = false;
+        if (start()) record.begin(e.level);
+      } else if (e.kind === 'answer' && record) {
+        record.answer(e, V.timeOfDay(now()), set);
+      } else if (e.kind === 'finished' && record) {
+        // Committed, so that a window closed later loses at most the drill then under way.
+        if (record.finish(set)) channel.keep('LMSCommit');
       } else if (e.kind === 'end') {
         end();
       }
     }
 
+    // The page put away in the browser's back and forward cache: what was
+    // set is committed, and the session goes on if the page comes back.
+    function pause() {
+      if (finished || !record) return;
+      record.keep(set);
+      channel.keep('LMSCommit');
+    }
+
+    // F, or the page going away: the session's time, then the one finish.
+    // True when the platform took it all.
+    function end() {
+      if (finished) return !channel.trouble;
+      tried = false;
+      const ready = start();
+      finished = true;
+      if (!ready) return false;
+      record.close(uptime() - startedAt, set);
+      channel.keep('LMSCommit');
+      channel.keep('LMSFinish');
+      return !channel.trouble;
+    }
+
+    const reviewing = () => !!record && !record.counts;
     return {
-      start, report, end,
-      get trouble() { return trouble; },
+      start, report, pause, end,
+      get trouble() { return channel.trouble; },
+      // The line of hints the platform asks for, '' for none.
+      get line() { return channel.trouble ? TROUBLE : reviewing() && !begun ? REVIEW : ''; },
       // The line the page ends on.
-      get ending() { return sent ? SENT : UNSENT; },
+      get ending() { return reviewing() ? REVIEWED : finished && !channel.trouble ? SENT : UNSENT; },
     };
   }
 
   // The platform of the page in `win`, started, and finished when the page
   // goes away (a closed window may not finish a request made later than
-  // pagehide); null where there is no platform.
+  // pagehide); null where there is no platform. A page kept in the back and
+  // forward cache is only committed: it may come back and go on.
   function connectPlatform(win, options) {
     const api = findApi(win);
     if (!api) return null;
     const scorm = createScorm(api, options);
     scorm.start();
-    win.addEventListener('pagehide', () => scorm.end());
+    win.addEventListener('pagehide', (e) => (e && e.persisted ? scorm.pause() : scorm.end()));
     return scorm;
   }
 
-  Object.assign(V, { createScorm, connectPlatform, findApi, timespan, timeOfDay, percent, interactionId, SCORM_TROUBLE: TROUBLE });
+  Object.assign(V, { createScorm, connectPlatform, findApi, SCORM_TROUBLE: TROUBLE });
 })(globalThis.Verbos = globalThis.Verbos || {});

@@ -20,13 +20,33 @@
     };
   }
 
+  // A listener of the program's events that throws must not stop the
+  // program: its fault goes to `log` once for each listener and kind of
+  // event, and the program goes on.
+  function guarded(name, listener, log) {
+    const told = new Set();
+    return (event) => {
+      try {
+        listener(event);
+      } catch (error) {
+        const about = `${name}, ${event.kind}`;
+        if (told.has(about)) return;
+        told.add(about);
+        log(`verbos: ${about}:`, error);
+      }
+    };
+  }
+
   class Session {
     // `createProgram` is the emitted module factory; `hooks` has
-    // onShow(model, bells), onEvent(event) for each event of the screens,
-    // onEnd(status) and onError(error), each optional.
+    // onShow(model, bells), listeners (each event of the screens to each of
+    // them, by name), log(...) for what a listener threw, onEnd(status) and
+    // onError(error), each optional.
     constructor(createProgram, hooks) {
       this.createProgram = createProgram;
       this.hooks = hooks || {};
+      const log = this.hooks.log || console.error;
+      this.listeners = Object.entries(this.hooks.listeners || {}).map(([name, f]) => guarded(name, f, log));
       this.queue = new V.KeyQueue();
       this.model = newModel();
       this.wakeUp = null; // set while the program waits for a key
@@ -49,7 +69,9 @@
           if (live()) this.show(heap, ch, attr, cols, x, y, bells);
         },
         event: (json) => {
-          if (live() && this.hooks.onEvent) this.hooks.onEvent(JSON.parse(json));
+          if (!live()) return;
+          const event = JSON.parse(json);
+          for (const listener of this.listeners) listener(event);
         },
         take: () => {
           const e = live() ? this.queue.take() : undefined;

@@ -18,6 +18,7 @@ const TYPES = {
   time: (v) => /^[0-2][0-9]:[0-5][0-9]:[0-5][0-9](\.[0-9]{1,2})?$/.test(v),
   identifier: (v) => /^[\x21-\x7e]{1,255}$/.test(v),
   string255: (v) => [...v].length <= 255,
+  string4096: (v) => [...v].length <= 4096,
   exit: among('time-out', 'suspend', 'logout', ''),
   interactionType: among('true-false', 'choice', 'fill-in', 'matching', 'performance', 'sequencing', 'likert', 'numeric'),
   result: (v) => among('correct', 'wrong', 'unanticipated', 'neutral')(v) || decimal(-Infinity, Infinity)(v),
@@ -30,6 +31,7 @@ const ELEMENTS = [
   ['cmi.core.score.(raw|min|max)', 'rw', TYPES.score],
   ['cmi.core.session_time', 'w', TYPES.timespan],
   ['cmi.core.exit', 'w', TYPES.exit],
+  ['cmi.suspend_data', 'rw', TYPES.string4096],
   ['cmi.core.(lesson_mode|credit|entry|student_id|student_name|total_time)', 'r'],
   ['cmi.student_data.mastery_score', 'r'],
   ['cmi.interactions._count', 'r'],
@@ -53,8 +55,9 @@ const ELEMENTS = [
 
 class FakePlatform {
   // `held` is what the attempt holds at launch (mastery, status, earlier
-  // interactions); `refuse(name, args)` and `fail(name, args)` make a call
-  // answer "false" or throw.
+  // interactions; an array's `_count` there is what the platform says,
+  // whatever it holds); `refuse(name, args)` and `fail(name, args)` make a
+  // call answer "false" or throw.
   constructor(held = {}) {
     this.values = {
       'cmi.core.lesson_status': 'not attempted', 'cmi.core.lesson_mode': 'normal', 'cmi.core.credit': 'credit',
@@ -124,7 +127,8 @@ class FakePlatform {
     if (!rule) return this.answer('LMSGetValue', [element], '201', '');
     if (!rule.access.includes('r')) return this.answer('LMSGetValue', [element], '404', '');
     if (element.endsWith('._count')) {
-      return this.answer('LMSGetValue', [element], '0', String(this.count(element.slice(0, -'._count'.length))));
+      const said = this.values[element] ?? String(this.count(element.slice(0, -'._count'.length)));
+      return this.answer('LMSGetValue', [element], '0', said);
     }
     return this.answer('LMSGetValue', [element], '0', this.values[element] ?? '');
   }

@@ -12,7 +12,7 @@ const BUILD = path.resolve(ROOT, process.env.VERBOS_WEB_BUILD || 'build-web');
 const WEB = path.join(ROOT, 'console', 'web');
 // The page's scripts that need no document, in the page's order.
 const SCRIPTS = [path.join(BUILD, 'facts.js'), path.join(BUILD, 'font.js'),
-  ...['size.js', 'keys.js', 'session.js', 'narrate.js', 'hints.js', 'scorm.js', 'render.js'].map((f) => path.join(WEB, f))];
+  ...['size.js', 'keys.js', 'session.js', 'narrate.js', 'hints.js', 'record.js', 'scorm.js', 'render.js'].map((f) => path.join(WEB, f))];
 
 function loadScripts() {
   if (!globalThis.Verbos) {

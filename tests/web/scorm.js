@@ -19,6 +19,9 @@ const SENT = 'Fin del programa. Resultados enviados a la plataforma.';
 const TROUBLE = 'No se ha podido guardar el resultado en la plataforma.';
 const CLICK = 'Haga clic en la pantalla para escribir.';
 const ALONE_ENDING = 'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.';
+const UNSENT = 'Fin del programa. No se ha podido guardar el resultado en la plataforma.';
+const REVIEW = 'Intento terminado: lo que haga ahora no se guarda.';
+const REVIEWED = 'Fin del programa. Este intento ya estaba terminado: no se ha guardado nada.';
 
 // The known drill of drill.js as the platform should record it: question,
 // field, what was typed (with the edits done), the stored form, right.
@@ -206,13 +209,66 @@ async function refused(tab, site) {
   assert.equal(await notice(frame), TROUBLE);
   await tab.run(() => { player.refusing = false; });
   await typeDrill(tab, frame, steps.slice(-1));
-  // The drill went on as if nothing had happened; the platform's next
-  // answer cleared the line.
+  // The drill went on as if nothing had happened; the platform took its
+  // last answer, the score and the commit, but the answers it refused are
+  // lost, and the pupil is still told so, to the end.
   await C.expectScreen(frame, 'drill-level2.golden');
-  assert.equal(await notice(frame), '');
+  assert.equal(await notice(frame), TROUBLE);
   const p = await platform(tab);
   assert.equal(Object.keys(p.held.interactions).length, 1);
   assert.equal(p.held.core.score.raw, SCORE);
+  assert.equal(p.commits, 1);
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  assert.equal(await notice(frame), UNSENT);
+}
+
+// An attempt the platform holds from an earlier sitting: a drill of the
+// level before (30 answers, its best 90), as the page itself left it.
+const EARLIER = {
+  core: { lesson_status: 'incomplete', score: { raw: '90', min: '0', max: '100' } },
+  suspend_data: '{"drills":[0,1,0,0]}',
+  objectives: [{ id: 'nivel-2', score: { raw: '90', min: '0', max: '100' }, status: 'completed' }],
+  interactions: Array.from({ length: 30 }, (_, i) => ({ id: `n2-d1-q${String(1 + Math.floor(i / 3)).padStart(2, '0')}-${i % 3}` })),
+};
+const holding = (extra) => `held=${encodeURIComponent(JSON.stringify({ ...EARLIER, core: { ...EARLIER.core, ...extra } }))}`;
+
+// The attempt resumed: a worse drill leaves the best where it was, and
+// its answers go on after the stored ones, as the attempt's second drill.
+async function resumed(tab, site) {
+  const frame = await open(tab, site.player(holding({ entry: 'resume' })));
+  await C.settle(frame);
+  assert.equal(await notice(frame), '');
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  const p = await platform(tab);
+  assert.equal(p.held.core.score.raw, '90');
+  assert.equal(p.held.core.lesson_status, 'completed');
+  assert.deepEqual(Object.values(p.held.objectives).map((o) => [o.id, o.score.raw]), [['nivel-2', '90']]);
+  const ids = Object.values(p.held.interactions).map((i) => i.id);
+  assert.equal(ids.length, 60);
+  assert.equal(new Set(ids).size, 60);
+  assert.deepEqual(ids.slice(30), expectedInteractions(2, 2).map((i) => i[0]));
+  assert.equal(p.held.suspend_data, '{"drills":[0,2,0,0]}');
+  assert.equal(await notice(frame), '');
+}
+
+// A finished attempt opened again to be looked at: the drill works, the
+// pupil is told that nothing is kept, and nothing is.
+async function review(tab, site) {
+  const frame = await open(tab, site.player(holding({ lesson_status: 'passed', lesson_mode: 'review', credit: 'no-credit' })));
+  const before = (await platform(tab)).held;
+  await C.settle(frame);
+  assert.equal(await notice(frame), REVIEW);
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  assert.equal(await notice(frame), REVIEWED);
+  const after = await platform(tab);
+  assert.equal(after.finishes, 1);
+  const kept = (held) => [held.core.lesson_status, held.core.score, held.objectives, held.interactions, held.suspend_data];
+  assert.deepEqual(kept(after.held), kept(before));
 }
 
 // No platform: the page alone, ending and starting again as it does.
@@ -312,7 +368,7 @@ async function manifest(tab) {
   assert.equal(fs.readFileSync(path.join(folder, 'verbos.html'), 'utf8'), fs.readFileSync(path.join(BUILD, 'verbos.html'), 'utf8'));
 }
 
-const CHECKS = { wholeDrill, mastery, navigatedAway, refused, noPlatform, focus, frameSize };
+const CHECKS = { wholeDrill, mastery, navigatedAway, refused, resumed, review, noPlatform, focus, frameSize };
 
 // Registers every check with node's test runner, in a site started for
 // them; `engine.tab()` as checks.js's runCore has it.

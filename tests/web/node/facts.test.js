@@ -10,8 +10,8 @@ const path = require('path');
 const { WEB, facts } = require('../program.js');
 
 // The scripts that run in the page.
-const PAGE_SCRIPTS = ['size.js', 'keys.js', 'session.js', 'narrate.js', 'hints.js', 'render.js', 'page.js',
-  'install.js', 'web_library.js'];
+const PAGE_SCRIPTS = ['size.js', 'keys.js', 'session.js', 'narrate.js', 'hints.js', 'record.js', 'scorm.js',
+  'render.js', 'page.js', 'install.js', 'web_library.js'];
 
 // The code alone: comments, strings and regular expressions say nothing
 // the program computes with.

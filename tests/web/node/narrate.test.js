@@ -21,7 +21,7 @@ function narrated() {
     if (parts) t.said.push(written(parts));
   };
   t.session = new Session(createProgram(), {
-    onEvent: (event) => t.narrator.hear(event),
+    listeners: { narration: (event) => t.narrator.hear(event) },
     onShow: speak,
     onEnd: () => {
       t.narrator.end(ENDING);

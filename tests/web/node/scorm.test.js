@@ -1,6 +1,7 @@
 // The platform's side of the page under node: the events of drills handed
 // to the SCORM 1.2 adapter, with a recording platform that checks every
-// value against the data model.
+// value against the data model; the sittings of one attempt, the modes
+// that record nothing, and platforms that refuse.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -14,26 +15,31 @@ const VERBS = [['teach', 'taught', 'taught', 'enseñar'], ['ring', 'rang', 'rung
   ['dream', 'dreamt', 'dreamt', 'soñar'], ['steal', 'stole', 'stolen', 'robar']];
 // 10:20:30 local time on a school day; each event a second after the last.
 const START = new Date(2026, 0, 12, 10, 20, 30).getTime();
+const TROUBLE = 'No se ha podido guardar el resultado en la plataforma.';
+const SENT = 'Fin del programa. Resultados enviados a la plataforma.';
+const UNSENT = 'Fin del programa. No se ha podido guardar el resultado en la plataforma.';
+const REVIEW = 'Intento terminado: lo que haga ahora no se guarda.';
+const REVIEWED = 'Fin del programa. Este intento ya estaba terminado: no se ha guardado nada.';
 
 // The events of one drill on `level`, with `right` of its answers right
 // (the first ones) and each wrong one typed as "x" plus the form.
 function drillEvents(level, right, typed = (form) => form) {
-  const events = [];
+  const events = [{ kind: 'started', level }];
   let answered = 0;
   for (let q = 1; q <= 10; q++) {
     const verb = VERBS[q % VERBS.length];
     const column = q % 4;
-    events.push({ kind: 'question', level, question: q, column, field: FIELDS[column], heading: HEADINGS[column], form: verb[column] });
+    events.push({ kind: 'question', question: q, column, field: FIELDS[column], heading: HEADINGS[column], form: verb[column] });
     for (let c = 0; c < 4; c++) {
       if (c === column) continue;
-      const where = { level, question: q, column: c, field: FIELDS[c], heading: HEADINGS[c] };
+      const where = { question: q, column: c, field: FIELDS[c], heading: HEADINGS[c] };
       events.push({ kind: 'awaiting', ...where });
       const ok = answered++ < right;
       events.push({ kind: 'answer', ...where, typed: ok ? typed(verb[c]) : 'x' + verb[c], stored: verb[c], right: ok });
     }
   }
   const errors = 30 - right;
-  events.push({ kind: 'finished', level, errors, count: `Fallos = ${errors}`, hints: ['M = Menú'] });
+  events.push({ kind: 'finished', errors, count: `Fallos = ${errors}`, hints: ['M = Menú'] });
   return events;
 }
 
@@ -57,6 +63,10 @@ function sitting(held, options = {}) {
   return { platform, scorm, told, play };
 }
 
+const setValues = (platform) => platform.calls.filter((c) => c[0] === 'LMSSetValue');
+// What an attempt holds after `n` answers of earlier sittings: their ids.
+const journal = (n) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`cmi.interactions.${i}.id`, `old-${i}`]));
+
 test('a drill: thirty interactions as the events told them, the score, the status, a commit', () => {
   const { platform, scorm, told, play } = sitting();
   assert.equal(scorm.start(), true);
@@ -78,9 +88,12 @@ test('a drill: thirty interactions as the events told them, the score, the statu
   assert.deepEqual([platform.values['cmi.core.score.min'], platform.values['cmi.core.score.max']], ['0', '100']);
   assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
   assert.deepEqual(platform.objectives(), { 'nivel-2': { raw: '86.67', min: '0', max: '100', status: 'completed' } });
+  // What a later sitting needs to go on: the drills so far, by level.
+  assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,1,0,0]}');
   assert.equal(platform.commits, 1);
   assert.equal(platform.calls.at(-1)[0], 'LMSCommit', 'committed after the drill, not before');
   assert.deepEqual([platform.errors, told.warnings, told.trouble], [[], [], []]);
+  assert.equal(scorm.line, '');
 });
 
 test('the score is the best drill of the sitting; each level its own best', () => {
@@ -99,6 +112,7 @@ test('the score is the best drill of the sitting; each level its own best', () =
   assert.equal(ids.length, 120);
   assert.equal(new Set(ids).size, 120);
   assert.deepEqual([ids[0], ids[30], ids[60], ids[119]], ['n2-d1-q01-infinitive', 'n2-d2-q01-infinitive', 'n3-d3-q01-infinitive', 'n2-d4-q10-meaning']);
+  assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,3,1,0]}');
   assert.equal(platform.commits, 4);
   assert.deepEqual(platform.errors, []);
 });
@@ -115,7 +129,85 @@ test('a pass mark set by the platform: passed or failed against the best drill',
   }
 });
 
-test('an attempt taken up again: the status and the journal kept, our objectives found', () => {
+test('review, browse and no credit: the drill as always, nothing written that changes the record', () => {
+  for (const mode of [
+    { 'cmi.core.lesson_mode': 'review', 'cmi.core.credit': 'no-credit' },
+    { 'cmi.core.lesson_mode': 'browse', 'cmi.core.credit': 'no-credit' },
+    { 'cmi.core.lesson_mode': 'normal', 'cmi.core.credit': 'no-credit' },
+    { 'cmi.core.lesson_mode': 'review', 'cmi.core.credit': 'credit' },
+  ]) {
+    const held = { ...mode, 'cmi.core.lesson_status': 'passed', 'cmi.core.score.raw': '90', 'cmi.core.entry': '', ...journal(30) };
+    const { platform, scorm, told, play } = sitting(held);
+    const before = { ...platform.values };
+    scorm.start();
+    assert.equal(scorm.line, REVIEW, 'said at the start');
+    play(MENU, drillEvents(1, 3));
+    assert.equal(scorm.line, '', 'once the pupil is under way, no more');
+    play(drillEvents(2, 30), { kind: 'end' });
+    assert.deepEqual(setValues(platform).map((c) => c[1]), ['cmi.core.session_time'], JSON.stringify(mode));
+    assert.deepEqual({ ...platform.values, 'cmi.core.session_time': undefined }, { ...before, 'cmi.core.session_time': undefined });
+    assert.deepEqual([platform.finishes, platform.errors, told.warnings, told.trouble], [1, [], [], []]);
+    assert.equal(scorm.ending, REVIEWED);
+  }
+});
+
+test('a resumed attempt: the stored score and each level\'s best are floors, the journal and the drills go on', () => {
+  for (const entry of ['resume', '']) {
+    const { platform, play } = sitting({
+      'cmi.core.entry': entry, 'cmi.core.lesson_status': 'incomplete', 'cmi.core.score.raw': '90',
+      'cmi.objectives.0.id': 'nivel-1', 'cmi.objectives.0.score.raw': '90', 'cmi.objectives.0.status': 'completed',
+      'cmi.suspend_data': '{"drills":[2,0,0,0]}', ...journal(60),
+    });
+    // A worse drill on the level already done, then a first one on another.
+    play(drillEvents(1, 20), drillEvents(3, 15));
+    assert.equal(platform.values['cmi.core.score.raw'], '90', `entry '${entry}'`);
+    assert.deepEqual(platform.objectives(), {
+      'nivel-1': { raw: '90', min: '0', max: '100', status: 'completed' },
+      'nivel-3': { raw: '50', min: '0', max: '100', status: 'completed' },
+    });
+    assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
+    const ids = platform.interactions().map((i) => i.id);
+    assert.deepEqual([ids.length, ids[59], ids[60], ids[90]], [120, 'old-59', 'n1-d3-q01-infinitive', 'n3-d4-q01-infinitive']);
+    assert.equal(platform.values['cmi.suspend_data'], '{"drills":[3,0,1,0]}');
+    assert.deepEqual(platform.errors, []);
+  }
+});
+
+test('a resumed attempt never lowers the status the platform holds', () => {
+  for (const [stored, mastery, right, want] of [
+    ['passed', '80', 3, 'passed'], ['completed', '80', 3, 'completed'], ['failed', '80', 27, 'passed'],
+    ['incomplete', '80', 3, 'failed'], ['passed', '', 3, 'passed'],
+  ]) {
+    const { platform, play } = sitting({ 'cmi.core.entry': 'resume', 'cmi.core.lesson_status': stored, 'cmi.student_data.mastery_score': mastery });
+    play(drillEvents(2, right));
+    assert.equal(platform.values['cmi.core.lesson_status'], want, `${stored}, mastery ${mastery}, ${right} right`);
+  }
+});
+
+test('a new attempt starts from nothing, whatever the platform left in it', () => {
+  const { platform, play } = sitting({
+    'cmi.core.entry': 'ab-initio', 'cmi.core.score.raw': '90', 'cmi.suspend_data': '{"drills":[5,5,5,5]}',
+  });
+  play(drillEvents(1, 20));
+  assert.equal(platform.values['cmi.core.score.raw'], '66.67');
+  assert.equal(platform.interactions()[0].id, 'n1-d1-q01-infinitive');
+  assert.equal(platform.values['cmi.suspend_data'], '{"drills":[1,0,0,0]}');
+});
+
+test('stored values the page cannot read are none, never an error', () => {
+  for (const [suspend, score] of [
+    ['', ''], ['garbage', 'abc'], ['{"drills":[1,2]}', '101'], ['{"drills":[-1,0,0,0]}', '-5'], ['null', '1e2'],
+    ['{"drills":"abcd"}', ' 90'], ['{"drills":[1.5,0,0,0]}', '50%'], ['{"drills":[1,0,0,0]', '9999'],
+  ]) {
+    const { platform, told, play } = sitting({ 'cmi.core.entry': 'resume', 'cmi.suspend_data': suspend, 'cmi.core.score.raw': score });
+    play(drillEvents(4, 3));
+    assert.equal(platform.interactions()[0].id, 'n4-d1-q01-infinitive', suspend);
+    assert.equal(platform.values['cmi.core.score.raw'], '10', score);
+    assert.deepEqual([platform.errors, told.warnings, told.trouble], [[], [], []]);
+  }
+});
+
+test('an attempt taken up again: the journal kept, our objectives found', () => {
   const { platform, play } = sitting({
     'cmi.core.lesson_status': 'completed',
     'cmi.interactions.0.id': 'n1-d1-q01-past',
@@ -175,6 +267,7 @@ test('F: the session time, exit, a commit and one finish; nothing after it', () 
   assert.equal(platform.values['cmi.core.exit'], '');
   assert.deepEqual(platform.calls.slice(calls).map((c) => c.slice(0, 2)),
     [['LMSSetValue', 'cmi.core.session_time'], ['LMSSetValue', 'cmi.core.exit'], ['LMSCommit', ''], ['LMSFinish', '']]);
+  assert.equal(scorm.ending, SENT);
   // The page going away afterwards, and any event: no call at all.
   const after = platform.calls.length;
   assert.equal(scorm.end(), true);
@@ -183,38 +276,100 @@ test('F: the session time, exit, a commit and one finish; nothing after it', () 
   assert.deepEqual(platform.errors, []);
 });
 
-test('the page going away mid-drill finishes with what was answered', () => {
+test('the page going away mid-drill finishes with what was answered, and keeps the drill\'s number', () => {
   const { platform, scorm, play } = sitting();
-  play(drillEvents(3, 30).slice(0, 12));
+  play(drillEvents(3, 30), drillEvents(3, 30).slice(0, 13));
   assert.equal(scorm.end(), true);
   assert.equal(platform.finishes, 1);
-  assert.equal(platform.interactions().length, 5);
-  assert.equal(platform.values['cmi.core.lesson_status'], 'incomplete');
+  assert.equal(platform.interactions().length, 35);
+  assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
+  // The next sitting's first drill is the third: the second's ids are taken.
+  assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,0,2,0]}');
   assert.equal(scorm.end(), true);
   assert.equal(platform.finishes, 1);
 });
 
-test('a platform that refuses or throws: the drill goes on, the page and the console are told, then it clears', () => {
+test('a platform that refuses or throws for a while: the drill goes on, the line stays until a commit takes everything', () => {
   for (const how of ['refuse', 'fail']) {
     const { platform, scorm, told, play } = sitting();
     let broken = false;
     platform[how] = (name) => broken && name !== 'LMSGetLastError';
-    play(drillEvents(1, 30).slice(0, 6));
+    const [first, second] = [drillEvents(1, 30), drillEvents(1, 30)];
+    play(first.slice(0, 6));
     broken = true;
-    assert.doesNotThrow(() => play(drillEvents(1, 30).slice(6, 10)));
+    assert.doesNotThrow(() => play(first.slice(6, 12)));
     assert.deepEqual(told.trouble, [true]);
-    assert.equal(scorm.trouble, true);
-    if (how === 'refuse') assert.match(told.warnings[0], /^SCORM LMSSetValue\(cmi\.interactions\.2\.id, n1-d1-q01-meaning\): 101 General exception$/);
-    else assert.match(told.warnings[0], /^SCORM LMSSetValue\(cmi\.interactions\.2\.id, n1-d1-q01-meaning\): 0 No error$/);
+    assert.equal(scorm.line, TROUBLE);
+    const code = how === 'refuse' ? '101 General exception' : '0 No error';
+    assert.deepEqual(told.warnings, [`SCORM LMSSetValue(cmi.interactions.n.id, n1-d1-q01-meaning): ${code}`]);
     broken = false;
-    play(drillEvents(1, 30).slice(10));
-    assert.deepEqual(told.trouble, [true, false]);
-    // The refused answers are lost; the rest, and the score, went in order.
-    assert.equal(platform.interactions().length, 28);
+    play(first.slice(12));
+    // The drill's commit worked, but the answers refused before it are lost.
+    assert.equal(platform.commits, 1);
+    assert.deepEqual(told.trouble, [true]);
+    assert.equal(scorm.line, TROUBLE);
+    play(second);
+    assert.deepEqual(told.trouble, [true, false], 'a drill saved whole clears it');
+    assert.equal(platform.interactions().length, 58);
     assert.equal(platform.values['cmi.core.score.raw'], '100');
     assert.equal(scorm.end(), true);
+    assert.equal(scorm.ending, SENT);
     assert.deepEqual(platform.errors.filter(([, , , code]) => code !== '101'), []);
   }
+});
+
+test('a needed element always refused: the line from the first refusal to the end, one warning', () => {
+  const { platform, scorm, told, play } = sitting();
+  platform.refuse = (name, [element]) => name === 'LMSSetValue' && /\.result$/.test(element);
+  play(drillEvents(1, 20).slice(0, 4));
+  assert.deepEqual(told.trouble, [true]);
+  play(drillEvents(1, 20).slice(4), drillEvents(2, 10));
+  assert.deepEqual(told.trouble, [true], 'never cleared, never repainted again');
+  assert.deepEqual(told.warnings, ['SCORM LMSSetValue(cmi.interactions.n.result, correct): 101 General exception']);
+  assert.equal(platform.commits, 2);
+  assert.equal(scorm.end(), false);
+  assert.equal(scorm.ending, UNSENT);
+});
+
+test('an element the record can do without, always refused: no line, one warning, not sent again', () => {
+  for (const optional of ['time', 'weighting']) {
+    const { platform, scorm, told, play } = sitting();
+    platform.refuse = (name, [element]) => name === 'LMSSetValue' && element.endsWith('.' + optional);
+    play(drillEvents(1, 20), drillEvents(1, 30));
+    assert.deepEqual(told.trouble, []);
+    assert.equal(told.warnings.length, 1);
+    assert.match(told.warnings[0], new RegExp(`^SCORM LMSSetValue\\(cmi\\.interactions\\.n\\.${optional}, .*\\): 101 General exception$`));
+    assert.equal(setValues(platform).filter((c) => c[1].endsWith('.' + optional)).length, 1);
+    assert.equal(platform.interactions().length, 60);
+    assert.equal(scorm.end(), true);
+    assert.equal(scorm.ending, SENT);
+  }
+});
+
+test('an objective id refused: taken as written only once the platform accepts it', () => {
+  const { platform, told, play } = sitting();
+  let refusals = 1;
+  platform.refuse = (name, [element]) => name === 'LMSSetValue' && element === 'cmi.objectives.0.id' && refusals-- > 0;
+  play(drillEvents(3, 15), drillEvents(1, 30));
+  // The first drill's objective was refused; the next one went where it should.
+  assert.deepEqual(platform.objectives(), { 'nivel-1': { raw: '100', min: '0', max: '100', status: 'completed' } });
+  play(drillEvents(3, 21));
+  assert.equal(platform.objectives()['nivel-3'].raw, '70');
+  assert.deepEqual(platform.errors.map((e) => e.slice(0, 2)), [['LMSSetValue', 'cmi.objectives.0.id']]);
+  assert.deepEqual(told.trouble, []);
+  assert.equal(told.warnings.length, 1);
+});
+
+test('counts from the platform that make no sense: bounded, or none', () => {
+  const { platform, told, play } = sitting({ 'cmi.objectives._count': '1000000000', 'cmi.interactions._count': 'many' });
+  play(drillEvents(2, 30));
+  const asked = platform.calls.filter((c) => c[0] === 'LMSGetValue' && c[1].startsWith('cmi.objectives.'));
+  assert.ok(asked.length < 50, `${asked.length} objectives read`);
+  assert.equal(platform.interactions().length, 30);
+  assert.equal(platform.values['cmi.core.score.raw'], '100');
+  // The objective cannot go where the count says; that costs a warning, not the line.
+  assert.deepEqual(told.trouble, []);
+  assert.equal(told.warnings.length, 1);
 });
 
 test('a finish the platform refuses: the end says so, once', () => {
@@ -225,63 +380,110 @@ test('a finish the platform refuses: the end says so, once', () => {
   assert.equal(scorm.end(), false);
   assert.equal(platform.calls.filter((c) => c[0] === 'LMSFinish').length, 1);
   assert.deepEqual(told.trouble, [true]);
-  assert.equal(scorm.ending, 'Fin del programa. No se ha podido guardar el resultado en la plataforma.');
+  assert.equal(scorm.ending, UNSENT);
 });
 
-test('the page connected: started at once, finished when the page goes away, ending on the line it earned', () => {
+test('LMSInitialize refused: tried again once a drill, not before every report', () => {
+  const { platform, scorm, told, play } = sitting();
+  let refusals = 2;
+  platform.refuse = (name) => name === 'LMSInitialize' && refusals-- > 0;
+  assert.equal(scorm.start(), false);
+  assert.equal(scorm.line, TROUBLE);
+  play(MENU, drillEvents(2, 30));
+  assert.equal(platform.calls.filter((c) => c[0] === 'LMSInitialize').length, 2, 'at the start and at the drill');
+  assert.equal(platform.interactions().length, 0);
+  play(drillEvents(2, 15));
+  assert.deepEqual(told.trouble, [true, false]);
+  assert.equal(platform.interactions().length, 30);
+  assert.equal(platform.interactions()[0].id, 'n2-d1-q01-infinitive');
+  assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
+  assert.equal(told.warnings.length, 1);
+});
+
+// A window with the listeners a page's window keeps, and their events.
+function frame(parent) {
   const listeners = {};
-  const frame = (parent) => ({ parent, addEventListener: (name, f) => { (listeners[name] ||= []).push(f); } });
-  assert.equal(connectPlatform(frame(null), {}), null);
-  assert.deepEqual(listeners, {}, 'no platform: nothing listens');
+  const w = { parent, listeners, addEventListener: (name, f) => { (listeners[name] ||= []).push(f); } };
+  w.fire = (name, event = {}) => (listeners[name] || []).forEach((f) => f(event));
+  return w;
+}
+
+function platformOnTop() {
   const platform = new FakePlatform();
   const top = { API: platform };
   top.parent = top;
-  const scorm = connectPlatform(frame(top), { warn: () => {} });
+  return { platform, top };
+}
+
+test('the page connected: started at once, finished when the page goes away, ending on the line it earned', () => {
+  const alone = frame(null);
+  assert.equal(connectPlatform(alone, {}), null);
+  assert.deepEqual(alone.listeners, {}, 'no platform: nothing listens');
+  const { platform, top } = platformOnTop();
+  const page = frame(top);
+  const scorm = connectPlatform(page, { warn: () => {} });
   assert.equal(platform.state, 'running');
   scorm.report(drillEvents(1, 30)[0]);
-  listeners.pagehide.forEach((f) => f());
-  listeners.pagehide.forEach((f) => f());
+  page.fire('pagehide', { persisted: false });
+  page.fire('pagehide', { persisted: false });
   assert.equal(platform.finishes, 1);
-  assert.equal(scorm.ending, 'Fin del programa. Resultados enviados a la plataforma.');
+  assert.equal(scorm.ending, SENT);
 });
 
-test('LMSInitialize refused: tried again at the next report', () => {
-  const { platform, scorm, told, play } = sitting();
-  platform.refuse = (name) => name === 'LMSInitialize' && platform.calls.length < 2;
-  assert.equal(scorm.start(), false);
-  assert.deepEqual(told.trouble, [true]);
-  play(drillEvents(2, 30));
-  assert.deepEqual(told.trouble, [true, false]);
+test('a page kept in the back and forward cache: committed, not finished, and it goes on when it comes back', () => {
+  const { platform, top } = platformOnTop();
+  const page = frame(top);
+  const scorm = connectPlatform(page, { warn: () => {} });
+  const drill = drillEvents(2, 30);
+  drill.slice(0, 8).forEach((e) => scorm.report(e));
+  page.fire('pagehide', { persisted: true });
+  assert.deepEqual([platform.commits, platform.finishes], [1, 0]);
+  assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,1,0,0]}', 'the drill under way is kept');
+  page.fire('pageshow', { persisted: true });
+  drill.slice(8).forEach((e) => scorm.report(e));
   assert.equal(platform.interactions().length, 30);
-  assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
+  assert.equal(platform.values['cmi.core.score.raw'], '100');
+  page.fire('pagehide', { persisted: false });
+  assert.equal(platform.finishes, 1);
+  assert.equal(scorm.ending, SENT);
+  assert.deepEqual(platform.errors, []);
 });
 
-test('the platform is found in the parents, then the opener; another origin is none', () => {
+test('the platform is found in the page\'s own window, its parents, then the opener; another origin is none', () => {
   const api = { LMSInitialize() {} };
+  const other = { LMSInitialize() {} };
   const win = (props = {}) => { const w = { ...props }; if (!w.parent) w.parent = w; return w; };
   const foreign = new Proxy({}, { get() { throw new Error('SecurityError'); } });
   const top = win({ API: api });
   const cases = [
     ['alone', win(), null],
+    ['in its own window', win({ API: api }), api],
+    ['its own before its parent\'s', win({ API: api, parent: win({ API: other }) }), api],
     ['in the parent', win({ parent: top }), api],
     ['two frames down', win({ parent: win({ parent: top }) }), api],
     ['in the opener', win({ opener: top }), api],
     ['in the opener\'s parent', win({ opener: win({ parent: top }) }), api],
+    ['the parents before the opener', win({ parent: top, opener: win({ API: other }) }), api],
     ['a parent of another origin', win({ parent: foreign }), null],
     ['another origin, then the opener', win({ parent: foreign, opener: top }), api],
     ['an API that is no platform', win({ parent: win({ API: { name: 'x' } }) }), null],
   ];
   for (const [name, w, want] of cases) assert.equal(findApi(w), want, name);
+  // A chain of frames deeper than any platform's: given up, not followed for ever.
+  let deep = top;
+  for (let i = 0; i < 50; i++) deep = win({ parent: deep });
+  assert.equal(findApi(deep), null);
 });
 
-test('the lines of hints inside a platform: click to type, the refusal, the ending, in that order', () => {
+test('the lines of hints inside a platform: click to type, the platform\'s line, the ending, in that order', () => {
   const CLICK = 'Haga clic en la pantalla para escribir.';
-  const base = { upright: false, touch: false, keyArrived: true, unfocused: false, unsaved: '', ending: '' };
+  const base = { upright: false, touch: false, keyArrived: true, unfocused: false, platform: '', ending: '' };
   for (const [given, want] of [
     [{}, []],
     [{ unfocused: true }, [CLICK]],
-    [{ unsaved: V.SCORM_TROUBLE }, ['No se ha podido guardar el resultado en la plataforma.']],
-    [{ unfocused: true, unsaved: V.SCORM_TROUBLE, ending: 'Fin.' }, [CLICK, V.SCORM_TROUBLE, 'Fin.']],
+    [{ platform: V.SCORM_TROUBLE }, [TROUBLE]],
+    [{ platform: REVIEW }, [REVIEW]],
+    [{ unfocused: true, platform: V.SCORM_TROUBLE, ending: 'Fin.' }, [CLICK, V.SCORM_TROUBLE, 'Fin.']],
     [{ touch: true, keyArrived: false, unfocused: true }, ['Toque la pantalla para escribir.', CLICK]],
   ]) {
     assert.deepEqual(V.hintLines({ ...base, ...given }), want, JSON.stringify(given));

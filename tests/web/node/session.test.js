@@ -104,3 +104,25 @@ test('characters outside the code page and unknown events type nothing', async (
   assert.equal(screen(), golden('menu.golden'));
   assert.equal(s.running, true);
 });
+
+test('a listener of the events that throws stops neither the others nor the drill, and is told once a kind', async () => {
+  const kinds = [];
+  const logged = [];
+  const s = new Session(createProgram(), {
+    listeners: {
+      broken: (event) => { throw new Error(`no ${event.kind}`); },
+      counting: (event) => kinds.push(event.kind),
+    },
+    log: (...what) => logged.push(what[0]),
+    onError: (e) => assert.fail(e),
+  });
+  await s.start();
+  await drill.withClock(() => {
+    for (const e of eventsOf(drill.steps())) s.keys([e]);
+  });
+  assert.equal(picture(s.model, facts.chars), golden('drill-level2.golden'));
+  assert.equal(kinds.filter((k) => k === 'answer').length, 30);
+  assert.deepEqual(logged, ['menu', 'level', 'started', 'question', 'awaiting', 'answer', 'finished']
+    .map((kind) => `verbos: broken, ${kind}:`));
+  assert.equal(s.failed, false);
+});
