@@ -291,13 +291,23 @@ async function noPlatform(tab, site) {
     if (f.contentDocument === null) resolve();
     else f.addEventListener('load', resolve, { once: true });
   }));
+  // Where the engine's driver reaches into a frame of another origin, the
+  // page there is waited for before the key, and the drill is seen to
+  // have begun after it.
+  let foreign = null;
+  for (let i = 0; i < 250 && tab.page && !foreign; i++) {
+    foreign = tab.page.frames().find((f) => f.url() === site.foreign());
+    if (!foreign) await C.sleep(20);
+  }
+  const settled = async () => {
+    for (let i = 0; i < 250 && !(await foreign.evaluate(() => Verbos.page?.settled)); i++) await C.sleep(20);
+  };
+  if (foreign) await settled();
   await clickScreen(tab);
   await tab.type('1');
-  // Where the engine's driver reaches into a frame of another origin, the
-  // drill is seen to have begun.
-  const foreign = tab.page?.frames().find((f) => f.url() === site.foreign());
   if (foreign) {
-    for (let i = 0; i < 250 && !(await foreign.evaluate(() => Verbos.page?.settled)); i++) await C.sleep(20);
+    for (let i = 0; i < 250 && (await foreign.evaluate(() => Verbos.page.session.model.cols)) !== 80; i++) await C.sleep(20);
+    await settled();
     assert.equal(await foreign.evaluate(() => Verbos.page.session.model.cols), 80);
   }
   assert.equal(await tab.run(() => player.calls), 0, 'the platform was asked nothing');
