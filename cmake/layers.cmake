@@ -2,19 +2,20 @@
 # include our own headers only from its own folder and the folders it is
 # allowed to use. The console knows no host, no host knows another, the
 # screens and the key loop see only the console operations, and only the
-# program's entry point names a host. Every checked file is a configure
-# dependency, so an include added later is refused by the next build.
+# files named ENTRY (the program's entry point, what it wires) name a host.
+# Every checked file is a configure dependency, so an include added later
+# is refused by the next build.
 #
-#   verbos_layer(<folder> [USES <folder>...] [ENTRY <file> HOSTS <folder>...])
+#   verbos_layer(<folder> [USES <folder>...] [ENTRY <file>... HOSTS <folder>...])
 function(verbos_layer folder)
-  cmake_parse_arguments(arg "" "ENTRY" "USES;HOSTS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "USES;ENTRY;HOSTS" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   foreach(file ${files})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
     set(allowed ${folder} ${arg_USES})
     get_filename_component(name ${file} NAME)
-    if(arg_ENTRY AND name STREQUAL arg_ENTRY)
+    if(name IN_LIST arg_ENTRY)
       list(APPEND allowed ${arg_HOSTS})
     endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/attribute.h"
 #include "console/screen.h"
 
 namespace pc {
@@ -16,7 +17,7 @@ constexpr bool is_blank(uint8_t ch) {
 // Whether the cell looks different in the two blink phases: it blinks and
 // shows a character.
 constexpr bool blinks(uint8_t ch, uint8_t attr) {
-  return (attr & 0x80) && !is_blank(ch);
+  return attribute::blinking(attr) && !is_blank(ch);
 }
 
 // A rectangle of cells, 0-based and inclusive; empty when right < left.

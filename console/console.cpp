@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "console/attribute.h"
 #include "console/host.h"
 #include "console/pc_keys.h"
 
@@ -63,13 +64,11 @@ void textmode(int mode) {
 }
 
 void textcolor(int colour) {
-  the_screen.current = static_cast<uint8_t>((the_screen.current & 0x70) | (colour & 0x8F));
+  the_screen.current = attribute::with_colour(the_screen.current, colour);
 }
 
 void textbackground(int colour) {
-  // The background has three bits: 14 shows as 6, brown.
-  int bg = ((colour % 8) + 8) % 8;
-  the_screen.current = static_cast<uint8_t>((the_screen.current & 0x8F) | (bg << 4));
+  the_screen.current = attribute::with_background(the_screen.current, colour);
 }
 
 void clrscr() {

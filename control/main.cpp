@@ -3,15 +3,15 @@
 // The only file that names a host: each platform's build picks its own.
 #include "console/console.h"
 #if defined(_WIN32)
-#include "console/windows/host.h"
+#include "hosts/windows/host.h"
 #elif defined(__EMSCRIPTEN__)
-#include "console/web/host.h"
+#include "hosts/web/host.h"
 #else
-#include "console/terminal/host.h"
+#include "hosts/terminal/host.h"
 #endif
 #include "control/programa.h"
 #if defined(__EMSCRIPTEN__)
-#include "screens/report.h"
+#include "control/event_json.h"
 #endif
 
 int main() {
@@ -22,8 +22,8 @@ int main() {
 #elif defined(__EMSCRIPTEN__)
   static pc::WebHost host;
   // The page learns what happened from the screens' events, not the screen.
-  static screens::Report report(pc::report_event);
-  screens::set_observer(&report);
+  static control::EventJson events(pc::send_event);
+  screens::set_observer(&events);
 #else
   static pc::TerminalHost host;
 #endif

@@ -1,7 +1,6 @@
 #include "control/programa.h"
 
 #include "console/console.h"
-#include "screens/events.h"
 #include "screens/screens.h"
 
 void programa() {
@@ -21,6 +20,5 @@ void programa() {
   pc::textbackground(0);
   pc::textcolor(7);
   pc::clrscr();
-  screens::observer().program_ended();
   pc::quit(0);
 }

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/keys.h"
+#include "hosts/terminal/keys.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "console/terminal/render.h"
+#include "hosts/terminal/render.h"
 #include "testkit/vterm_screen.h"
 
 namespace {

@@ -44,7 +44,7 @@ web-bench: deps-web-test web web-npm
 # Pictures of the page on a laptop, a Chromebook, a tablet and phones, in
 # build-web/screenshots/; the README's are written again in docs/screenshots/.
 web-screenshots: deps-web-test web web-npm
-	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node tests/web/screenshots.js
+	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node tools/web-screenshots.js
 
 # The lock file pins every package; `npm ci` installs exactly those.
 web-npm:

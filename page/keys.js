@@ -10,7 +10,7 @@
   const K = V.facts.keys;
   const TEXT = K.text; // a Unicode code point, typed
   const NAMED = K.named; // a key that the PC reports as 0 and a second code
-  const CONTROL = K.control; // a control code: Enter, Backspace, Tab, Escape, Ctrl+letter
+  const CONTROL = K.control; // a control code (Enter, Backspace, Tab, Escape), or Ctrl's letter
   const ALT = K.alt; // Alt with the letter or digit of that key's place
   const SHIFT = K.shift;
   const CTRL = K.ctrl;
@@ -18,12 +18,12 @@
   const ENTER = CONTROL | K.enter;
   const BACKSPACE = CONTROL | K.backspace;
 
-  // The browser's names of the keys the PC reports as 0 and a second code,
-  // in the program's order; Shift+Tab is the program's name, not a key's.
-  const NAMED_KEYS = K.names.filter((name) => name !== 'ShiftTab');
-  const SHIFT_TAB = K.names.indexOf('ShiftTab');
-  const DELETE = K.names.indexOf('Delete');
-  const NAMED_INDEX = new Map(NAMED_KEYS.map((name, i) => [name, i]));
+  // The program's names of the keys the PC reports as 0 and a second code,
+  // each at its index: the browser's names, and ShiftTab, which is no
+  // browser's (there, Tab with Shift held).
+  const NAMED_INDEX = new Map(K.names.map((name, i) => [name, i]));
+  const SHIFT_TAB = NAMED_INDEX.get('ShiftTab');
+  const DELETE = NAMED_INDEX.get('Delete');
   // Names older browsers (Edge before Chromium, old Firefox) still send.
   for (const [old, name] of [['Up', 'ArrowUp'], ['Down', 'ArrowDown'], ['Left', 'ArrowLeft'],
     ['Right', 'ArrowRight'], ['Del', 'Delete']]) NAMED_INDEX.set(old, NAMED_INDEX.get(name));
@@ -31,9 +31,9 @@
   // The letter on the key's place when the layout's own letter is not
   // Latin, so that Ctrl+C is 3 on a Greek or Russian keyboard too.
   function ctrlLetter(e) {
-    if (/^[a-zA-Z]$/.test(e.key)) return e.key.toLowerCase();
+    if (/^[a-zA-Z]$/.test(e.key)) return e.key.toUpperCase();
     const m = /^Key([A-Z])$/.exec(e.code || '');
-    return m && !/^[\x20-\x7e]$/.test(e.key) ? m[1].toLowerCase() : null;
+    return m && !/^[\x20-\x7e]$/.test(e.key) ? m[1] : null;
   }
 
   // A keydown's key events, or null where the key is text (or not a key at
@@ -55,7 +55,7 @@
     // Ctrl with Alt is AltGr on Windows: the character it makes is text.
     if (e.ctrlKey && !e.altKey) {
       const letter = ctrlLetter(e);
-      return letter ? [CONTROL | (letter.charCodeAt(0) - 96)] : null;
+      return letter ? [CONTROL | letter.charCodeAt(0)] : null;
     }
     // The PC's Alt codes name the key's place, as e.code does; where Alt
     // changes the character (a Mac's Option), the character is what counts.
@@ -144,7 +144,6 @@
   }
 
   Object.assign(V, {
-    TEXT, NAMED, CONTROL, ALT, SHIFT, CTRL, ALT_HELD, NAMED_KEYS, SHIFT_TAB,
-    fromKeyDown, fromText, fromInput, KeyQueue, FieldReader, isModifier,
+    NAMED, CONTROL, fromKeyDown, fromText, fromInput, KeyQueue, FieldReader, isModifier,
   });
 })(globalThis.Verbos = globalThis.Verbos || {});

@@ -10,8 +10,6 @@
   'use strict';
 
   const MENU_FIELD = 'Opción del menú';
-  // The only column whose forms are Spanish.
-  const formLang = (field) => (field === 'meaning' ? 'es' : 'en');
 
   // Ends a text as a sentence, so a voice pauses after it.
   const sentence = (text) => (/[.:?!]$/.test(text) ? text : text + '.');
@@ -23,7 +21,7 @@
     constructor() {
       this.parts = []; // heard since the phrase was last taken
       // The key field's accessible name: what is being typed.
-      this.field = null;
+      this.label = null;
     }
 
     // Adds what `event` says to the phrase under way.
@@ -31,28 +29,28 @@
       switch (event.kind) {
         case 'menu':
           this.add('es', [...event.texts, event.prompt].map((t) => sentence(spacedOut(t))).join(' '));
-          this.field = MENU_FIELD;
+          this.label = MENU_FIELD;
           break;
         case 'question':
           this.add('es', `Pregunta ${event.question} de ${event.questions}.`);
           this.add('en', event.heading + ':');
-          this.add(formLang(event.field), sentence(event.form));
+          this.add(event.lang, sentence(event.form));
           break;
         case 'awaiting':
           this.add('en', sentence(event.heading));
-          this.field = event.heading;
+          this.label = event.heading;
           break;
         case 'answer':
           if (event.right) {
             this.add('es', 'Bien.');
           } else {
             this.add('es', 'Mal:');
-            this.add(formLang(event.field), sentence(event.stored));
+            this.add(event.lang, sentence(event.stored));
           }
           break;
         case 'finished':
           this.add('es', [event.count, ...event.hints].map(sentence).join(' '));
-          this.field = event.hints.join(', ');
+          this.label = event.hints.join(', ');
           break;
       }
     }
@@ -60,7 +58,7 @@
     // The program has ended, and the page says `line`.
     end(line) {
       this.add('es', line);
-      this.field = line;
+      this.label = line;
     }
 
     // The phrase heard since the last call, null when there is none.

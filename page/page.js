@@ -28,6 +28,8 @@
   const setStyle = (element, name, value) => {
     if (element.style[name] !== value) element.style[name] = value;
   };
+  // The hidden field takes the keys; focused, it brings up an on-screen keyboard.
+  const focusKeys = () => dom.field.focus({ preventScroll: true });
 
   // ---- Place: size.js's rule applied to the window --------------------------
   //
@@ -191,8 +193,8 @@
       });
       voice.unsaid = [];
       dom.voice.replaceChildren(...spans.flatMap((span, i) => (i > 0 ? [' ', span] : [span])));
-      if (narrator.field && dom.field.getAttribute('aria-label') !== narrator.field) {
-        dom.field.setAttribute('aria-label', narrator.field);
+      if (narrator.label && dom.field.getAttribute('aria-label') !== narrator.label) {
+        dom.field.setAttribute('aria-label', narrator.label);
       }
     }
     return voice;
@@ -222,12 +224,11 @@
 
   // ---- Keys in: the hidden field's events as key events -------------------
   //
-  // `deliver(events)` takes what the field's events typed; `anyKey()` is
-  // told of every real key press, for starting again after the end.
+  // `deliver(events)` takes what the field's events typed; `anyKey(e)` is
+  // told of every key press first, and answers whether it used the key up.
   function createKeys(deliver, anyKey) {
     const field = dom.field;
     const reader = new V.FieldReader();
-    const focus = () => field.focus({ preventScroll: true });
 
     const reset = () => {
       field.value = V.FieldReader.SENTINEL;
@@ -250,7 +251,7 @@
     // comes after the keydown, lands in it.
     document.addEventListener('keydown', (e) => {
       if (e.target === field) return;
-      focus();
+      focusKeys();
       onKeyDown(e);
     });
 
@@ -274,23 +275,26 @@
       deliver(V.fromText(data));
     });
     field.addEventListener('drop', (e) => e.preventDefault());
-    window.addEventListener('focus', focus);
+    window.addEventListener('focus', focusKeys);
     reset();
-    return { focus };
   }
 
   // ---- The wiring ---------------------------------------------------------
+  //
+  // Each piece is made after what it uses: the platform, the session, the
+  // adapters, then the session's hooks and the page's events wired to them.
 
-  const placement = createPlacement(() => keys.focus());
-  const hints = createHints();
-  const voice = createVoice();
-  const bell = createBell();
+  // A learning platform's, where one offers its object (scorm.js): the
+  // drill reported to it, its line of hints, its ending; one session per
+  // launch there, as its own navigation goes on.
+  const platform = V.connectPlatform(window);
+  const session = new V.Session(createVerbos, { restarts: !platform });
   // Whether the page holds the keys, as far as its window's focus, keys
   // and clicks tell: inside a platform's frame they may be its page's.
   const state = { keyArrived: false, holdsKeys: document.hasFocus() };
   const inFrame = window.parent !== window;
-  let platform = null;
   const ending = () => (platform ? platform.ending : ENDING);
+  const placement = createPlacement(focusKeys);
   const hintLines = () => V.hintLines({
     upright: placement.placed.upright,
     touch: coarsePointer.matches,
@@ -299,8 +303,12 @@
     platform: platform && !session.ended ? platform.line : '',
     ending: session.ended ? ending() : '',
   });
+  const hints = createHints();
+  const voice = createVoice();
+  const bell = createBell();
+  const painter = createPainter(session, placement, hints, hintLines);
 
-  const session = new V.Session(createVerbos, {
+  session.listen({
     onShow: (model, bells) => {
       if (bells > 0) bell();
       voice.speak();
@@ -309,9 +317,10 @@
     // Each on its own: one that fails stops neither the other nor the drill.
     listeners: {
       narration: (event) => voice.hear(event),
-      platform: (event) => platform && platform.report(event),
+      platform: (event) => platform && platform.hear(event),
     },
     onEnd: () => {
+      if (platform) platform.end();
       voice.end(ending());
       voice.speak();
       painter.request();
@@ -321,42 +330,34 @@
       window.verbosFailure('error');
     },
   });
-  const painter = createPainter(session, placement, hints, hintLines);
-  // A learning platform's, where one offers its object (scorm.js): the
-  // drill reported to it, its line of hints, its ending, one session.
-  platform = V.connectPlatform(window, { onTrouble: () => painter.request() });
 
-  // One session per launch inside a platform: its own navigation goes on.
-  function restart() {
-    if (platform) return;
-    painter.request();
-    session.restart();
-  }
   function holdKeys(now) {
     state.holdsKeys = now;
     painter.request();
   }
-  const keys = createKeys((events) => {
+  // The pupil's key or click after the end starts the program again, where
+  // the session does (session.js); the screen then loses the ending at once.
+  function wake() {
+    if (!session.wake()) return false;
+    painter.request();
+    return true;
+  }
+  createKeys((events) => {
     if (events.length === 0) return;
     if (!state.keyArrived || !state.holdsKeys) {
       state.keyArrived = true;
       holdKeys(true);
     }
-    if (session.ended) restart();
-    else session.keys(events);
-  }, (e) => {
-    if (!session.ended || V.isModifier(e)) return false;
-    restart();
-    return true;
-  });
+    if (!wake()) session.keys(events);
+  }, (e) => !V.isModifier(e) && wake());
 
   // A click or tap anywhere focuses the field, which brings up an on-screen
   // keyboard; after the end it starts the program again.
   document.addEventListener('pointerdown', (e) => {
     if (e.target !== dom.field) e.preventDefault();
-    keys.focus();
+    focusKeys();
     holdKeys(true);
-    if (session.ended) restart();
+    wake();
   });
 
   const relayout = () => {

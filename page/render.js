@@ -6,7 +6,7 @@
   'use strict';
 
   const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
-  const { palette, blinkBit, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
+  const { palette, attribute, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
   // The PC's phases, counted in its display's frames: a blink phase is two
   // of the cursor's exactly, so the page wakes once for both.
   const blinkPhaseMs = (1000 * blinkFrames) / framesPerSecond;
@@ -19,7 +19,9 @@
 
   // Whether a cell looks different in the two blink phases: it blinks and
   // shows a character; a blank shows only its background.
-  const blinks = (ch, attr) => (attr & blinkBit) !== 0 && !BLANK[ch];
+  const blinks = (ch, attr) => (attr & attribute.blink) !== 0 && !BLANK[ch];
+  const foreground = (attr) => attr & attribute.foreground;
+  const background = (attr) => (attr >> attribute.backgroundShift) & attribute.background;
 
   // How far (device pixels) a change can reach through the smooth
   // reduction: a filter that reduces to no less than half reads at most two
@@ -147,8 +149,8 @@
 
     drawCell(r, c, byte, a, hidden, cursor) {
       const wide = COLS / this.cols;
-      const fg = this.colours[a & 15];
-      const bg = this.colours[(a >> 4) & 7];
+      const fg = this.colours[foreground(a)];
+      const bg = this.colours[background(a)];
       const shown = hidden ? 0 : byte;
       const px = this.pixels;
       const width = CELL_WIDTH * wide;

@@ -38,15 +38,14 @@
   }
 
   class Session {
-    // `createProgram` is the emitted module factory; `hooks` has
-    // onShow(model, bells), listeners (each event of the screens to each of
-    // them, by name), log(...) for what a listener threw, onEnd(status) and
-    // onError(error), each optional.
-    constructor(createProgram, hooks) {
+    // `createProgram` is the emitted module factory; `hooks` as listen()
+    // takes them, and `restarts`: whether a key or click after the end
+    // starts a fresh run (not inside a learning platform: one session per
+    // launch there, and its own navigation goes on).
+    constructor(createProgram, hooks = {}) {
       this.createProgram = createProgram;
-      this.hooks = hooks || {};
-      const log = this.hooks.log || console.error;
-      this.listeners = Object.entries(this.hooks.listeners || {}).map(([name, f]) => guarded(name, f, log));
+      this.restarts = hooks.restarts !== false;
+      this.listen(hooks);
       this.queue = new V.KeyQueue();
       this.model = newModel();
       this.wakeUp = null; // set while the program waits for a key
@@ -55,6 +54,15 @@
       this.failed = false;
       this.status = null; // of the last run that ended
       this.runs = 0;
+    }
+
+    // `hooks` has onShow(model, bells), listeners (each event of the screens
+    // to each of them, by name), log(...) for what a listener threw,
+    // onEnd(status) and onError(error), each optional.
+    listen(hooks) {
+      this.hooks = hooks;
+      const log = hooks.log || console.error;
+      this.listeners = Object.entries(hooks.listeners || {}).map(([name, f]) => guarded(name, f, log));
     }
 
     start() {
@@ -96,6 +104,14 @@
       if (!this.ended) return Promise.resolve();
       this.queue.clear();
       return this.start();
+    }
+
+    // The pupil's key or click after the end: where the session restarts,
+    // a fresh run, and true (the key is used up by it).
+    wake() {
+      if (!this.ended || !this.restarts) return false;
+      this.restart();
+      return true;
     }
 
     // Queues key events and, if the program waits, resumes it: it then runs

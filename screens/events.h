@@ -1,6 +1,7 @@
 // What the screens tell an observer as it happens, in the program's own
 // terms: the menu shown, a level chosen, a drill begun, each question, each
-// answer awaited and marked, a drill finished, the program's end. A page that speaks for a
+// answer awaited and marked, a drill finished. (The program's end is the
+// host's to tell: it ends the program.) A page that speaks for a
 // screen reader, or reports to a learning platform, listens here instead of
 // reading the screen. Texts are the screens' own code page 437 bytes.
 //
@@ -16,17 +17,16 @@ namespace screens {
 inline constexpr int kColumns = 4;
 // The questions of one drill.
 inline constexpr int kQuestions = 10;
-
-// The heading of form column 0 to 3, as the drill's header line shows it
-// without its padding ("SIMPLE PAST").
-const char* heading(int column);
+// The one form column in Spanish, the meaning; the other three are English.
+inline constexpr int kMeaningColumn = kColumns - 1;
 
 class Observer {
  public:
   virtual ~Observer() = default;
 
   // The menu's texts in reading order, without their padding, then its prompt.
-  virtual void menu_shown(const char* const* /*texts*/, int /*count*/, const char* /*prompt*/) {}
+  virtual void menu_shown(const char* const* /*texts*/, int /*text_count*/,
+                          const char* /*prompt*/) {}
   // Level 1 to 4 loaded, with the label the drill shows.
   virtual void level_chosen(int /*level*/, const char* /*label*/) {}
   // A drill on level 1 to 4 begins: every question and answer until
@@ -42,9 +42,7 @@ class Observer {
                              const char* /*stored*/, bool /*right*/) {}
   // The drill is over: its error count, then the texts of its last screen
   // in reading order (the count as shown, then the key hints).
-  virtual void drill_finished(int /*errors*/, const char* const* /*texts*/, int /*count*/) {}
-  // The program ends now (F).
-  virtual void program_ended() {}
+  virtual void drill_finished(int /*errors*/, const char* const* /*texts*/, int /*text_count*/) {}
 };
 
 // The observer the screens tell; nullptr: nobody again.

@@ -118,7 +118,6 @@ void menu() {
         pc::textmode(3);
         textbackground(0);
         textcolor(7);
-        observer().program_ended();
         pc::quit(0);
       default: break;  // any other key: nothing, not even a sound
     }

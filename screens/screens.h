@@ -13,3 +13,9 @@ void menu();
 // One drill of ten questions on the loaded level. Returns with the finished
 // drill on the screen and no key read after the last answer.
 void verbos();
+
+namespace screens {
+// The heading of form column 0 to 3, as the drill's header line shows it
+// without its padding ("SIMPLE PAST").
+const char* heading(int column);
+}  // namespace screens

@@ -86,7 +86,7 @@ void verbos() {
     cprintf("%s", ingles[j]);
     observer().question_shown(i + 1, static_cast<int>(shown), ingles[j]);
 
-    for (int16_t c = 0; c < 4; c++) {
+    for (int16_t c = 0; c < screens::kColumns; c++) {
       if (c == shown) continue;
       textbackground(6);
       textcolor(15);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/render.h"
 #include "control/programa.h"
+#include "hosts/terminal/render.h"
 #include "testkit/budgets.h"
 #include "testkit/pty_session.h"
 #include "testkit/script_host.h"

@@ -1,6 +1,6 @@
 // Cursor moves: the shortest bytes from where the cursor stands, which the
 // renderer relies on to keep each frame small.
-#include "console/terminal/cursor.h"
+#include "hosts/terminal/cursor.h"
 
 #include <gtest/gtest.h>
 

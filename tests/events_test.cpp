@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "screens/report.h"
+#include "control/event_json.h"
 #include "screens/screens.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"
@@ -55,7 +55,6 @@ struct Recorder : screens::Observer {
     for (int i = 0; i < count; ++i) line += std::string("|") + texts[i];
     seen.push_back(line);
   }
-  void program_ended() override { seen.push_back("end"); }
 
   static std::string where(int question, int column) {
     return std::to_string(question) + " " + std::to_string(column);
@@ -120,22 +119,20 @@ TEST_F(EventsTest, ADrillSaysEachQuestionFieldAndMarkInTheOrderTheyHappen) {
                           "|M = Men\xA3|C = Continuar con el mismo nivel|F = Fin");
 }
 
-TEST_F(EventsTest, TheEndIsSaidOnceFromEitherPlace) {
+TEST_F(EventsTest, TheEndIsTheHostsAloneAndNoEventFollowsTheLastScreen) {
   std::string drill = "1";
   for (int i = 0; i < 3 * screens::kQuestions; ++i) drill += "x\r";
   struct Case {
     std::string keys;
-    size_t ends_at;  // the event that says the end; 0: the last
-  } cases[] = {{"f", 1}, {drill + "F", 0}};
+    std::string last;  // how the last event begins
+  } cases[] = {{"f", "menu|"}, {drill + "F", "finished "}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.keys);
     start();
     recorder.typing = false;
     EXPECT_EQ(f.run(k.keys), testkit::ended(0));
-    const size_t end = k.ends_at ? k.ends_at : recorder.seen.size() - 1;
-    ASSERT_EQ(end + 1, recorder.seen.size());
-    EXPECT_EQ(recorder.seen[end], "end");
-    EXPECT_EQ(std::count(recorder.seen.begin(), recorder.seen.end(), "end"), 1);
+    ASSERT_FALSE(recorder.seen.empty());
+    EXPECT_EQ(recorder.seen.back().rfind(k.last, 0), 0u) << recorder.seen.back();
   }
 }
 
@@ -151,9 +148,9 @@ void record(const char* json) {
   sent.emplace_back(json);
 }
 
-TEST(Report, EachEventAsOneJsonObjectInUtf8) {
+TEST(EventJson, EachEventAsOneJsonObjectInUtf8) {
   sent.clear();
-  screens::Report r(record);
+  control::EventJson r(record);
   const char* menu_texts[] = {"M E N U", "1. PRIMERO"};
   const char* finished[] = {"Fallos = 3", "M = Men\xA3", "F = Fin"};
   r.menu_shown(menu_texts, 2, "Elige una opci\xA2n");
@@ -169,39 +166,37 @@ TEST(Report, EachEventAsOneJsonObjectInUtf8) {
                   false);
   r.answer_marked(1, 1, "rang", "rang", true);
   r.drill_finished(3, finished, 3);
-  r.program_ended();
   const std::vector<std::string> want = {
       R"({"kind":"menu","texts":["M E N U","1. PRIMERO"],"prompt":"Elige una opción"})",
       R"({"kind":"level","level":2,"label":"2º de 1º Ciclo"})",
       R"({"kind":"started","level":2})",
       R"({"kind":"question","question":1,"column":2,"field":"participle",)"
-      R"("heading":"PAST PARTICIPLE","questions":10,"form":"rung"})",
+      R"("heading":"PAST PARTICIPLE","lang":"en","questions":10,"form":"rung"})",
       R"({"kind":"awaiting","question":1,"column":0,"field":"infinitive",)"
-      R"("heading":"INFINITIVE"})",
+      R"("heading":"INFINITIVE","lang":"en"})",
       R"({"kind":"answer","question":1,"column":3,"field":"meaning",)"
-      R"("heading":"MEANING","typed":"enseñar \"\\","stored":"enseñar","right":false})",
+      R"("heading":"MEANING","lang":"es","typed":"enseñar \"\\","stored":"enseñar","right":false})",
       R"({"kind":"answer","question":1,"column":1,"field":"past",)"
-      R"("heading":"SIMPLE PAST","typed":"rang","stored":"rang","right":true})",
+      R"("heading":"SIMPLE PAST","lang":"en","typed":"rang","stored":"rang","right":true})",
       R"({"kind":"finished","errors":3,"count":"Fallos = 3","hints":["M = Menú","F = Fin"]})",
-      R"({"kind":"end"})",
   };
   EXPECT_EQ(sent, want);
 }
 
 // Whole events only: the widest an answer can be, every event of a real
 // run, and one that cannot fit, which goes as "overflow" rather than cut.
-TEST(Report, TheWidestEventsGoWholeAndNoneIsEverCut) {
+TEST(EventJson, TheWidestEventsGoWholeAndNoneIsEverCut) {
   // 27 typed characters (the most a field takes), each three bytes in
   // UTF-8; the stored form's 20 the same; the question and column widest.
   const std::string typed(27, '\xC9'), stored(20, '\xC9');
   std::string box;
   for (int i = 0; i < 27; ++i) box += "╔";
   sent.clear();
-  screens::Report r(record);
+  control::EventJson r(record);
   r.answer_marked(screens::kQuestions, screens::kColumns - 1, typed.c_str(), stored.c_str(), false);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], R"({"kind":"answer","question":10,"column":3,"field":"meaning",)"
-                     R"("heading":"MEANING","typed":")" +
+                     R"("heading":"MEANING","lang":"es","typed":")" +
                          box + R"(","stored":")" + box.substr(0, 20 * 3) + R"(","right":false})");
 
   // The real program: its menu, a drill of the widest answers, half of them
@@ -215,7 +210,7 @@ TEST(Report, TheWidestEventsGoWholeAndNoneIsEverCut) {
     keys += std::string(27, i % 2 ? '"' : '\xC9') + "\r";
   EXPECT_EQ(f.run(keys + "f"), testkit::ended(0));
   screens::set_observer(nullptr);
-  ASSERT_EQ(sent.size(), 3u + 10u * 7u + 2u);  // menu, level, started; 10 x 7; finished, end
+  ASSERT_EQ(sent.size(), 3u + 10u * 7u + 1u);  // menu, level, started; 10 x 7; finished
   for (const std::string& json : sent) {
     EXPECT_EQ(json.find("overflow"), std::string::npos) << json;
     EXPECT_EQ(json.back(), '}') << json;
@@ -224,7 +219,7 @@ TEST(Report, TheWidestEventsGoWholeAndNoneIsEverCut) {
 
   // Past the room: the one fixed event instead.
   sent.clear();
-  const std::string huge(screens::Report::kRoom, '\xC9');
+  const std::string huge(control::EventJson::kRoom, '\xC9');
   r.question_shown(1, 0, huge.c_str());
   EXPECT_EQ(sent, std::vector<std::string>{R"({"kind":"overflow"})"});
 }

@@ -1,6 +1,6 @@
 // The JSON writer the web program tells the page through: texts in UTF-8
 // with what JSON must escape, and a fixed buffer that says when it is full.
-#include "console/json.h"
+#include "hosts/web/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The colour-by-colour order of a frame's changed cells, and the vertical
 // lines it sends downwards.
-#include "console/terminal/order.h"
+#include "hosts/terminal/order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Colours: the one SGR sequence between the colours the terminal has and
 // those a cell needs, in each palette.
-#include "console/terminal/pen.h"
+#include "hosts/terminal/pen.h"
 
 #include <gtest/gtest.h>
 

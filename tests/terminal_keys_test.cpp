@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/keys.h"
-#include "console/terminal/tokens.h"
+#include "hosts/terminal/keys.h"
+#include "hosts/terminal/tokens.h"
 #include "testkit/key_codes.h"
 
 namespace pc {

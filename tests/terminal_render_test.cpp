@@ -12,7 +12,7 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "console/terminal/render.h"
+#include "hosts/terminal/render.h"
 #include "testkit/pty_helpers.h"
 #include "testkit/vterm_screen.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/windows/keys.h"
-#include "console/windows/render.h"
+#include "hosts/windows/keys.h"
+#include "hosts/windows/render.h"
 #include "testkit/key_codes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // exactly those that the program's key reads get.
 #include "console/console.h"
 #include "console/pc_keys.h"
-#include "console/terminal/host.h"
+#include "hosts/terminal/host.h"
 
 int main() {
   static pc::TerminalHost terminal;

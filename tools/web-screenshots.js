@@ -4,17 +4,17 @@
 // build-web/screenshots/; the phone's and the Chromebook's are also the
 // README's (docs/screenshots/).
 //
-//   node tests/web/screenshots.js     (make web-screenshots)
+//   node tools/web-screenshots.js     (make web-screenshots)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { PAGE, BUILD } = require('./program.js');
-const { launchPuppeteer } = require('./browsers.js');
-const { settle, fixClock, typePieces } = require('./checks.js');
-const drill = require('./drill.js');
+const { PAGE, BUILD } = require('../tests/web/program.js');
+const { launchPuppeteer } = require('../tests/web/browsers.js');
+const { settle, fixClock, typePieces } = require('../tests/web/checks.js');
+const drill = require('../tests/web/drill.js');
 
-const DOCS = path.join(__dirname, '..', '..', 'docs', 'screenshots');
+const DOCS = path.join(__dirname, '..', 'docs', 'screenshots');
 const OUT = path.join(BUILD, 'screenshots');
 
 // [file name, window in CSS px, ratio, touch, the README's picture]

@@ -1,4 +1,4 @@
-#include "console/terminal/caps.h"
+#include "hosts/terminal/caps.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "console/terminal/cursor.h"
+#include "hosts/terminal/cursor.h"
 
 namespace pc {
 

@@ -5,7 +5,7 @@
 // tcsetattr(), never waits for a terminal that stopped reading, and uses
 // TCSANOW so that neither type-ahead is thrown away nor a dead terminal
 // blocks the exit.
-#include "console/terminal/host.h"
+#include "hosts/terminal/host.h"
 
 #include <fcntl.h>
 #include <poll.h>

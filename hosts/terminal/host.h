@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/terminal/keys.h"
-#include "console/terminal/render.h"
+#include "hosts/terminal/keys.h"
+#include "hosts/terminal/render.h"
 
 namespace pc {
 

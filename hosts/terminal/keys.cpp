@@ -1,4 +1,4 @@
-#include "console/terminal/keys.h"
+#include "hosts/terminal/keys.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
-#include "console/terminal/tokens.h"
+#include "hosts/terminal/tokens.h"
 
 namespace pc {
 

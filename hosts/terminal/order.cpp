@@ -1,6 +1,6 @@
-#include "console/terminal/order.h"
+#include "hosts/terminal/order.h"
 
-#include "console/terminal/cursor.h"
+#include "hosts/terminal/cursor.h"
 
 namespace pc {
 

@@ -1,8 +1,9 @@
-#include "console/terminal/pen.h"
+#include "hosts/terminal/pen.h"
 
 #include <array>
 #include <string_view>
 
+#include "console/attribute.h"
 #include "console/palette.h"
 
 namespace pc {
@@ -58,7 +59,8 @@ void append_colour(int colour, bool background, Palette palette, std::string& ou
 }
 
 void set_pen(Pen& pen, uint8_t attr, bool blank, Palette palette, std::string& out) {
-  const int fg = attr & 15, bg = (attr >> 4) & 7, blink = attr >> 7;
+  const int fg = attribute::foreground(attr), bg = attribute::background(attr);
+  const int blink = attribute::blinking(attr);
   const bool new_bg = bg != pen.bg;
   const bool new_fg = !blank && fg != pen.fg, new_blink = !blank && blink != pen.blink;
   if (!new_bg && !new_fg && !new_blink) return;

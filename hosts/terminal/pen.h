@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/terminal/caps.h"
+#include "hosts/terminal/caps.h"
 
 namespace pc {
 

@@ -1,9 +1,10 @@
-#include "console/terminal/render.h"
+#include "hosts/terminal/render.h"
 
+#include "console/attribute.h"
 #include "console/cells.h"
 #include "console/cp437.h"
 #include "console/notice.h"
-#include "console/terminal/order.h"
+#include "hosts/terminal/order.h"
 
 namespace pc {
 
@@ -19,7 +20,7 @@ constexpr int blank_look(int bg) {
 // What a cell looks like: a blank shows only its background, so two blanks
 // with the same background look the same whatever their foreground or blink.
 int look(uint8_t ch, uint8_t attr) {
-  if (is_blank(ch)) return blank_look((attr >> 4) & 7);
+  if (is_blank(ch)) return blank_look(attribute::background(attr));
   return (attr << 8) | ch;
 }
 
@@ -28,7 +29,7 @@ int main_background(const Screen& s) {
   int count[8] = {};
   for (int r = 0; r < Screen::kRows; ++r)
     for (int c = 0; c < s.cols; ++c)
-      if (is_blank(s.ch[r][c])) ++count[(s.attr[r][c] >> 4) & 7];
+      if (is_blank(s.ch[r][c])) ++count[attribute::background(s.attr[r][c])];
   int fill = 0;
   for (int bg = 1; bg < 8; ++bg)
     if (count[bg] > count[fill]) fill = bg;

@@ -25,9 +25,9 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/terminal/caps.h"
-#include "console/terminal/cursor.h"
-#include "console/terminal/pen.h"
+#include "hosts/terminal/caps.h"
+#include "hosts/terminal/cursor.h"
+#include "hosts/terminal/pen.h"
 
 namespace pc {
 

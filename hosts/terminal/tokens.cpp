@@ -1,4 +1,4 @@
-#include "console/terminal/tokens.h"
+#include "hosts/terminal/tokens.h"
 
 namespace pc {
 

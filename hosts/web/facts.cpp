@@ -4,14 +4,15 @@
 // page's module carries none of this code.
 #include <emscripten/emscripten.h>
 
+#include "console/attribute.h"
 #include "console/blink.h"
 #include "console/cells.h"
 #include "console/cp437.h"
-#include "console/json.h"
 #include "console/palette.h"
 #include "console/pc_keys.h"
 #include "console/screen.h"
-#include "console/web/keys.h"
+#include "hosts/web/json.h"
+#include "hosts/web/keys.h"
 
 namespace pc {
 namespace {
@@ -23,7 +24,12 @@ void write_screen(Json& j) {
   j.name("cols").number(Screen::kMaxCols);
   j.name("menuCols").number(menu.cols);
   j.name("normal").number(Screen::kNormal);
-  j.name("blinkBit").number(0x80);
+  j.name("attribute").open('{');
+  j.name("foreground").number(attribute::kForeground);
+  j.name("backgroundShift").number(attribute::kBackgroundShift);
+  j.name("background").number(attribute::kBackground);
+  j.name("blink").number(attribute::kBlink);
+  j.close('}');
   // In frames of the display, not rounded milliseconds: every blink phase
   // is then two of the cursor's exactly, and a frame that draws one draws both.
   j.name("framesPerSecond").number(kFramesPerSecond);
@@ -71,6 +77,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* verbos_facts() {
   pc::write_keys(j);
   j.close('}');
   return j.full() ? "" : facts;
+}
+
+// The PC codes of a key event, for the page's tests (the page itself
+// carries no such function): -1 for no key, a typed key's code, or
+// kWebExtendedBase plus an extended key's second code.
+extern "C" EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
+  const std::optional<pc::Key> key = pc::key_of(event);
+  if (!key) return -1;
+  return key->extended ? pc::kWebExtendedBase + key->code : key->code;
 }
 
 int main() {}

@@ -1,4 +1,4 @@
-#include "console/web/host.h"
+#include "hosts/web/host.h"
 
 #include <emscripten/emscripten.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/web/keys.h"
+#include "hosts/web/keys.h"
 
 // The page's side of the host (web_library.js).
 extern "C" {
@@ -24,10 +24,12 @@ void verbos_event(const char* json);
 // The only memory the program asks for while it runs is the runtime's, for
 // the suspended stack while it waits for a key, one block at a time: a
 // block of its own serves, where the C library's allocator would cost the
-// page 2 KB. A second block at once would be a fault of the runtime, and
-// stops the program rather than overwrite the first.
+// page 2 KB. Its size is the stack's that the link sets, and room for the
+// runtime's header (hosts/web/CMakeLists.txt). A second block at once would
+// be a fault of the runtime, and stops the program rather than overwrite
+// the first.
 namespace {
-alignas(16) unsigned char suspension[2 * 4096 + 64];
+alignas(16) unsigned char suspension[VERBOS_SUSPENDED_STACK + VERBOS_SUSPENSION_HEADER];
 bool suspension_taken = false;
 }  // namespace
 
@@ -54,7 +56,7 @@ Key WebHost::wait_key(Screen& s) {
   }
 }
 
-void report_event(const char* json) {
+void send_event(const char* json) {
   verbos_event(json);
 }
 
@@ -66,13 +68,3 @@ void WebHost::quit(int status) {
 }
 
 }  // namespace pc
-
-// The PC codes of a key event, for the page's tests: -1 for no key, a typed
-// key's code, or kWebExtendedBase plus an extended key's second code.
-extern "C" {
-EMSCRIPTEN_KEEPALIVE int verbos_key_codes(int event) {
-  const std::optional<pc::Key> key = pc::key_of(event);
-  if (!key) return -1;
-  return key->extended ? pc::kWebExtendedBase + key->code : key->code;
-}
-}

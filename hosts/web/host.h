@@ -12,7 +12,7 @@
 namespace pc {
 
 // Hands one event of the screens, as JSON, to the page.
-void report_event(const char* json);
+void send_event(const char* json);
 
 class WebHost final : public Host {
  public:

@@ -1,4 +1,4 @@
-#include "console/json.h"
+#include "hosts/web/json.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "console/web/keys.h"
+#include "hosts/web/keys.h"
 
 namespace pc {
 
@@ -19,7 +19,9 @@ std::optional<Key> key_of(int event) {
                           payload & kWebAltHeld);
     }
     case WebKey::kControl:
-      if (payload >= 32) return std::nullopt;
+      // Ctrl with a letter is that letter's control code, 1 to 26.
+      if (payload >= 'A' && payload <= 'Z') return static_cast<uint8_t>(payload - 'A' + 1);
+      if (payload >= ' ') return std::nullopt;
       if (payload == code::kExtended) return Key::extended_key(code::kCtrlAt);
       return static_cast<uint8_t>(payload);
     case WebKey::kAlt: {

@@ -16,7 +16,7 @@ namespace pc {
 enum class WebKey {
   kText = 1,     // a Unicode code point, typed
   kNamed = 2,    // a NamedKey, with the modifier bits below
-  kControl = 3,  // a control code: Enter, Backspace, Tab, Escape, Ctrl+letter
+  kControl = 3,  // a control code (Enter, Backspace, Tab, Escape), or Ctrl's (upper-case) letter
   kAlt = 4,      // Alt with the (upper-case) letter or digit of that key's place
 };
 inline constexpr int kWebKindShift = 24;

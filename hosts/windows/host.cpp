@@ -7,7 +7,7 @@
 // Every change made to the console is undone by restore(), which is safe to
 // run more than once, from the thread the system starts for a close or
 // logoff event, and from a crash.
-#include "console/windows/host.h"
+#include "hosts/windows/host.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "console/cells.h"
-#include "console/windows/keys.h"
+#include "hosts/windows/keys.h"
 
 namespace pc {
 

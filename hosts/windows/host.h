@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/host.h"
-#include "console/windows/render.h"
+#include "hosts/windows/render.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "console/windows/keys.h"
+#include "hosts/windows/keys.h"
 
 #include <optional>
 

@@ -1,8 +1,9 @@
-#include "console/windows/render.h"
+#include "hosts/windows/render.h"
 
 #include <algorithm>
 #include <string>
 
+#include "console/attribute.h"
 #include "console/cp437.h"
 #include "console/notice.h"
 
@@ -34,10 +35,10 @@ void put_notice(const Screen& s, uint16_t normal, WinWindow& out) {
 }  // namespace
 
 WinCell win_cell(uint8_t ch, uint8_t attr, bool shown) {
-  const bool hidden = (attr & 0x80) && !shown;
+  const bool hidden = attribute::blinking(attr) && !shown;
   // Every character of the code page is in the Basic Multilingual Plane.
   return {hidden ? u' ' : static_cast<char16_t>(cp437_to_unicode(ch)),
-          static_cast<uint16_t>(attr & 0x7F)};
+          static_cast<uint16_t>(attr & ~attribute::kBlink & 0xFF)};
 }
 
 void model_cells(const Screen& s, bool shown, std::vector<WinCell>& out) {

@@ -162,7 +162,7 @@
     }
 
     // One of the program's events.
-    function report(e) {
+    function hear(e) {
       if (finished) return;
       if (e.kind === 'started') {
         begun = true;
@@ -173,8 +173,6 @@
       } else if (e.kind === 'finished' && record) {
         // Committed, so that a window closed later loses at most the drill then under way.
         if (record.finish(set)) channel.keep('LMSCommit');
-      } else if (e.kind === 'end') {
-        end();
       }
     }
 
@@ -186,7 +184,8 @@
       channel.keep('LMSCommit');
     }
 
-    // F, or the page going away: the session's time, then the one finish.
+    // The program's end (F), or the page going away: the session's time,
+    // then the one finish.
     // True when the platform took it all.
     function end() {
       if (finished) return !channel.trouble;
@@ -202,7 +201,7 @@
 
     const reviewing = () => !!record && !record.counts;
     return {
-      start, report, pause, end,
+      start, hear, pause, end,
       get trouble() { return channel.trouble; },
       // The line of hints the platform asks for, '' for none.
       get line() { return channel.trouble ? TROUBLE : reviewing() && !begun ? REVIEW : ''; },
@@ -215,7 +214,7 @@
   // goes away (a closed window may not finish a request made later than
   // pagehide); null where there is no platform. A page kept in the back and
   // forward cache is only committed: it may come back and go on.
-  function connectPlatform(win, options) {
+  function connectPlatform(win, options = {}) {
     const api = findApi(win);
     if (!api) return null;
     const scorm = createScorm(api, options);

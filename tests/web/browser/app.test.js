@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const { PAGE, APP, ROOT, WEB, MANIFEST, identity } = require('../program.js');
+const { PAGE, APP, ROOT, PAGE_DIR, MANIFEST, identity } = require('../program.js');
 const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
 const { serve } = require('../server.js');
 const drill = require('../drill.js');
@@ -53,9 +53,9 @@ function rebuiltApp() {
   const page = path.join(dir, 'verbos.html');
   fs.writeFileSync(page, fs.readFileSync(PAGE, 'utf8').replace('<head>', `<head>\n${NEXT_MARK}`));
   const app = path.join(dir, 'app');
-  execFileSync(process.execPath, [path.join(WEB, 'make_app.js'), 'rsvg-convert',
+  execFileSync(process.execPath, [path.join(PAGE_DIR, 'build', 'make_app.js'), 'rsvg-convert',
     path.join(ROOT, 'packaging', 'icons', 'verbos.svg'), page, MANIFEST,
-    path.join(WEB, 'install.js'), path.join(WEB, 'worker.js'), app]);
+    path.join(PAGE_DIR, 'app', 'install.js'), path.join(PAGE_DIR, 'app', 'worker.js'), app]);
   return app;
 }
 test.after(() => { for (const dir of rebuilds) fs.rmSync(dir, { recursive: true, force: true }); });

@@ -12,7 +12,7 @@ const { golden } = require('../golden.js');
 const drill = require('../drill.js');
 const narration = require('../narration.js');
 const C = require('../checks.js');
-const S = require('../scorm.js');
+const S = require('../platform_checks.js');
 
 const chromium = browserAndServer(test, 'chromium');
 const FILE_URL = pathToFileURL(PAGE).href;

@@ -6,7 +6,7 @@ const { pathToFileURL } = require('url');
 const { PAGE } = require('../program.js');
 const { puppeteerTab, browserAndServer } = require('../browsers.js');
 const C = require('../checks.js');
-const S = require('../scorm.js');
+const S = require('../platform_checks.js');
 
 const firefox = browserAndServer(test, 'firefox');
 

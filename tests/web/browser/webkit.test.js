@@ -12,7 +12,7 @@ const { serve } = require('../server.js');
 const { golden } = require('../golden.js');
 const drill = require('../drill.js');
 const C = require('../checks.js');
-const S = require('../scorm.js');
+const S = require('../platform_checks.js');
 
 let webkit;
 let server;

@@ -7,11 +7,13 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { WEB, facts } = require('../program.js');
+const { ROOT, PAGE_SCRIPTS, facts } = require('../program.js');
 
-// The scripts that run in the page.
-const PAGE_SCRIPTS = ['size.js', 'keys.js', 'session.js', 'narrate.js', 'hints.js', 'record.js', 'scorm.js',
-  'render.js', 'page.js', 'install.js', 'web_library.js'];
+// Our scripts that run in the browser: the page's (the build's list, less
+// what it generates), the app's, and the program's glue.
+const OURS = [...PAGE_SCRIPTS.filter((f) => f.startsWith(path.join(ROOT, 'page') + path.sep)),
+  ...['page/app/install.js', 'page/app/worker.js', 'hosts/web/web_library.js', 'hosts/web/instantiate.js']
+    .map((f) => path.join(ROOT, f))];
 
 // The code alone: comments, strings and regular expressions say nothing
 // the program computes with.
@@ -28,7 +30,7 @@ function codeOf(text) {
 // and the modifier bits (256...) from a count of bytes, unless in hex.
 function factNumbers() {
   const k = facts.keys;
-  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.blinkBit, facts.framesPerSecond,
+  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.attribute.blink, facts.framesPerSecond,
     k.text, k.named, k.control, k.alt, k.enter, k.escape];
   return new Set(numbers.filter((n) => n >= 10));
 }
@@ -40,9 +42,9 @@ const VGA_NUMBERS = {
 
 test('no page script spells a number of the program again', () => {
   const numbers = factNumbers();
-  for (const file of PAGE_SCRIPTS) {
-    const code = codeOf(fs.readFileSync(path.join(WEB, file), 'utf8'));
-    const own = VGA_NUMBERS[file] || [];
+  for (const file of OURS) {
+    const code = codeOf(fs.readFileSync(file, 'utf8'));
+    const own = VGA_NUMBERS[path.basename(file)] || [];
     for (const m of code.matchAll(/\b(0x[0-9a-f]+|\d+)\b/gi)) {
       const value = Number(m[1]);
       if (own.includes(value)) continue;

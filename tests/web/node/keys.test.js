@@ -1,13 +1,15 @@
 // Browser events to PC key codes: the page's mapping (keys.js) and the
-// program's shared table (host.cpp) together, as the page uses them.
+// program's shared table (hosts/web/keys.cpp) together, as the page uses
+// them; the codes are read through the facts program, which the page
+// does not carry.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { keys, facts, createProgram } = require('../program.js');
+const { keys, facts, createFacts } = require('../program.js');
 
 let program;
 test.before(async () => {
-  program = await createProgram()({ noInitialRun: true, print() {}, printErr() {} });
+  program = await createFacts()({ noInitialRun: true, print() {}, printErr() {} });
 });
 
 // The PC codes that key events become, in order.
@@ -119,9 +121,10 @@ const PC_CODES = {
 };
 
 test('the named keys are those of the program, in its order', () => {
-  assert.deepEqual(keys.NAMED_KEYS.map((name, i) => [name, codes([keys.NAMED | i])]),
+  const named = facts.keys.names.map((name, i) => [name, codes([keys.NAMED | i])]);
+  assert.deepEqual(named.filter(([name]) => name !== 'ShiftTab'),
     Object.entries(PC_CODES).map(([name, code]) => [name, [0, code]]));
-  assert.deepEqual(codes([keys.NAMED | keys.SHIFT_TAB]), [0, 15]);
+  assert.deepEqual(named.find(([name]) => name === 'ShiftTab'), ['ShiftTab', [0, 15]]);
 });
 
 test('every code page character typed is its byte, every other is dropped', () => {

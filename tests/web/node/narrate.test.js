@@ -4,12 +4,12 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { keys, session: { Session }, narrate: { Narrator }, createProgram } = require('../program.js');
+const { keys, facts, session: { Session }, narrate: { Narrator }, createProgram } = require('../program.js');
 const drill = require('../drill.js');
 const { MENU, ENDING, script, written } = require('../narration.js');
 
-const NAMED = { Enter: keys.CONTROL | 13, Backspace: keys.CONTROL | 8 };
-for (const [i, name] of keys.NAMED_KEYS.entries()) NAMED[name] = keys.NAMED | i;
+const NAMED = { Enter: keys.CONTROL | facts.keys.enter, Backspace: keys.CONTROL | facts.keys.backspace };
+for (const [i, name] of facts.keys.names.entries()) NAMED[name] = keys.NAMED | i;
 const eventsOf = (piece) => (typeof piece === 'string' ? keys.fromText(piece) : [NAMED[piece.key]]);
 
 // A session whose every screen goes through a narrator, as on the page;
@@ -57,16 +57,16 @@ test('the whole script, key by key: each piece says its phrases and nothing else
 test('the key field is named after what is being typed', async () => {
   const t = narrated();
   await t.session.start();
-  const names = [t.narrator.field];
+  const names = [t.narrator.label];
   await drill.withClock(async () => {
     for (const piece of ['2', 'ring', { key: 'Enter' }, 'Rang', { key: 'Enter' }]) {
       await t.type(eventsOf(piece));
-      names.push(t.narrator.field);
+      names.push(t.narrator.label);
     }
     for (const piece of drill.steps().slice(5)) await t.type(eventsOf(piece));
-    names.push(t.narrator.field);
+    names.push(t.narrator.label);
     await t.type(eventsOf('f'));
-    names.push(t.narrator.field);
+    names.push(t.narrator.label);
   });
   assert.deepEqual(names, ['Opción del menú', 'INFINITIVE', 'INFINITIVE', 'SIMPLE PAST', 'SIMPLE PAST', 'MEANING',
     'M = Menú, C = Continuar con el mismo nivel, F = Fin', ENDING]);

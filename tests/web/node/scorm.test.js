@@ -7,10 +7,11 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { V } = require('../program.js');
 const { createScorm, findApi, connectPlatform, timespan, timeOfDay, percent, interactionId } = V;
-const { FakePlatform, TYPES } = require('../platform.js');
+const { FakePlatform, TYPES } = require('../fake_platform.js');
 
 const FIELDS = ['infinitive', 'past', 'participle', 'meaning'];
 const HEADINGS = ['INFINITIVE', 'SIMPLE PAST', 'PAST PARTICIPLE', 'MEANING'];
+const LANGS = ['en', 'en', 'en', 'es'];
 const VERBS = [['teach', 'taught', 'taught', 'enseñar'], ['ring', 'rang', 'rung', 'llamar'],
   ['dream', 'dreamt', 'dreamt', 'soñar'], ['steal', 'stole', 'stolen', 'robar']];
 // 10:20:30 local time on a school day; each event a second after the last.
@@ -29,10 +30,10 @@ function drillEvents(level, right, typed = (form) => form) {
   for (let q = 1; q <= 10; q++) {
     const verb = VERBS[q % VERBS.length];
     const column = q % 4;
-    events.push({ kind: 'question', question: q, column, field: FIELDS[column], heading: HEADINGS[column], form: verb[column] });
+    events.push({ kind: 'question', question: q, column, field: FIELDS[column], heading: HEADINGS[column], lang: LANGS[column], form: verb[column] });
     for (let c = 0; c < 4; c++) {
       if (c === column) continue;
-      const where = { question: q, column: c, field: FIELDS[c], heading: HEADINGS[c] };
+      const where = { question: q, column: c, field: FIELDS[c], heading: HEADINGS[c], lang: LANGS[c] };
       events.push({ kind: 'awaiting', ...where });
       const ok = answered++ < right;
       events.push({ kind: 'answer', ...where, typed: ok ? typed(verb[c]) : 'x' + verb[c], stored: verb[c], right: ok });
@@ -59,7 +60,7 @@ function sitting(held, options = {}) {
     onTrouble: () => told.trouble.push(scorm.trouble),
     ...options,
   });
-  const play = (...events) => events.flat().forEach((e) => scorm.report(e));
+  const play = (...events) => events.flat().forEach((e) => (e.kind === 'end' ? scorm.end() : scorm.hear(e)));
   return { platform, scorm, told, play };
 }
 
@@ -423,7 +424,7 @@ test('the page connected: started at once, finished when the page goes away, end
   const page = frame(top);
   const scorm = connectPlatform(page, { warn: () => {} });
   assert.equal(platform.state, 'running');
-  scorm.report(drillEvents(1, 30)[0]);
+  scorm.hear(drillEvents(1, 30)[0]);
   page.fire('pagehide', { persisted: false });
   page.fire('pagehide', { persisted: false });
   assert.equal(platform.finishes, 1);
@@ -435,12 +436,12 @@ test('a page kept in the back and forward cache: committed, not finished, and it
   const page = frame(top);
   const scorm = connectPlatform(page, { warn: () => {} });
   const drill = drillEvents(2, 30);
-  drill.slice(0, 8).forEach((e) => scorm.report(e));
+  drill.slice(0, 8).forEach((e) => scorm.hear(e));
   page.fire('pagehide', { persisted: true });
   assert.deepEqual([platform.commits, platform.finishes], [1, 0]);
   assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,1,0,0]}', 'the drill under way is kept');
   page.fire('pageshow', { persisted: true });
-  drill.slice(8).forEach((e) => scorm.report(e));
+  drill.slice(8).forEach((e) => scorm.hear(e));
   assert.equal(platform.interactions().length, 30);
   assert.equal(platform.values['cmi.core.score.raw'], '100');
   page.fire('pagehide', { persisted: false });

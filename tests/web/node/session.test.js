@@ -8,8 +8,8 @@ const { keys, facts, session: { Session }, createProgram } = require('../program
 const { golden, picture } = require('../golden.js');
 const drill = require('../drill.js');
 
-const NAMED = { Enter: keys.CONTROL | 13, Backspace: keys.CONTROL | 8 };
-for (const [i, name] of keys.NAMED_KEYS.entries()) NAMED[name] = keys.NAMED | i;
+const NAMED = { Enter: keys.CONTROL | facts.keys.enter, Backspace: keys.CONTROL | facts.keys.backspace };
+for (const [i, name] of facts.keys.names.entries()) NAMED[name] = keys.NAMED | i;
 const eventsOf = (pieces) => pieces.flatMap((p) => (typeof p === 'string' ? keys.fromText(p) : [NAMED[p.key]]));
 
 // A session with a record of what the page would be told.
