@@ -13,27 +13,20 @@ inline constexpr int kFramesPerSecond = 70;
 inline constexpr int kBlinkFrames = 16;
 inline constexpr int kCursorFrames = 8;
 
-// One phase, on or off, in whole milliseconds (about 229 and 114).
-inline constexpr int64_t kBlinkPhaseMs =
-    (1000 * kBlinkFrames + kFramesPerSecond / 2) / kFramesPerSecond;
-inline constexpr int64_t kCursorPhaseMs =
-    (1000 * kCursorFrames + kFramesPerSecond / 2) / kFramesPerSecond;
-
-// Whether blinking characters show at `now_ms` on a steady clock.
+// The blink phase under way at `now_ms` on a steady clock, counted in the
+// display's frames as the page counts them: a phase is 16/70 of a second
+// exactly, never a rounded number of milliseconds.
+constexpr int64_t blink_phase(int64_t now_ms) {
+  return now_ms * kFramesPerSecond / (1000 * kBlinkFrames);
+}
+// Whether blinking characters show at `now_ms`.
 constexpr bool blink_shown(int64_t now_ms) {
-  return (now_ms / kBlinkPhaseMs) % 2 == 0;
+  return blink_phase(now_ms) % 2 == 0;
 }
-// When their phase next changes after `now_ms`.
+// The first whole millisecond of the phase after the one at `now_ms`.
 constexpr int64_t next_blink_toggle(int64_t now_ms) {
-  return (now_ms / kBlinkPhaseMs + 1) * kBlinkPhaseMs;
-}
-
-// The same for the cursor.
-constexpr bool cursor_shown(int64_t now_ms) {
-  return (now_ms / kCursorPhaseMs) % 2 == 0;
-}
-constexpr int64_t next_cursor_toggle(int64_t now_ms) {
-  return (now_ms / kCursorPhaseMs + 1) * kCursorPhaseMs;
+  return ((blink_phase(now_ms) + 1) * 1000 * kBlinkFrames + kFramesPerSecond - 1) /
+         kFramesPerSecond;
 }
 
 }  // namespace pc

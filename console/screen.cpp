@@ -39,14 +39,20 @@ void Screen::scroll() {
   std::memset(attr[kRows - 1], current, sizeof attr[0]);
 }
 
+// The control bytes the console acts on when written, as the PC's BIOS
+// teletype output does; every other byte shows its glyph.
+namespace {
+constexpr uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
+}  // namespace
+
 void Screen::put(uint8_t byte) {
   switch (byte) {
-    case 7: ++bells; return;
-    case 8:
+    case kBell: ++bells; return;
+    case kBackspace:
       if (x > 1) --x;
       return;
-    case 13: x = 1; return;
-    case 10:
+    case kCarriageReturn: x = 1; return;
+    case kLineFeed:
       if (y < kRows)
         ++y;
       else

@@ -47,7 +47,7 @@
 
   // Whether blinking characters, and the cursor, show at `now` (ms): the
   // phases follow the clock alone, as the PC's frame counter does.
-  function phaseOn(now, phaseMs) { return Math.floor(now / phaseMs) % 2 === 0; }
+  const phaseOn = (now, phaseMs) => Math.floor(now / phaseMs) % 2 === 0;
 
   class Renderer {
     // `canvas` is the page's; `font` the glyphs, 16 bytes a character.
@@ -225,5 +225,5 @@
     return blinking ? Math.min(next(cursorPhaseMs), next(blinkPhaseMs)) : next(cursorPhaseMs);
   }
 
-  Object.assign(V, { Renderer, glyphRow9, decodeFont, phaseOn, blinks, nextChange, screenText });
+  Object.assign(V, { Renderer, glyphRow9, decodeFont, nextChange, screenText });
 })(globalThis.Verbos = globalThis.Verbos || {});

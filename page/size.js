@@ -111,7 +111,7 @@
   }
 
   Object.assign(V, {
-    ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT, READABLE_ROW_CSS, NARROW_CELL_CSS,
-    fourThirds, wholePair, scaleFor, screenGeometry, bandTop, sameView,
+    ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT,
+    fourThirds, scaleFor, screenGeometry, bandTop, sameView,
   });
 })(globalThis.Verbos = globalThis.Verbos || {});

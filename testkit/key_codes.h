@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "console/pc_keys.h"
@@ -40,6 +41,12 @@ inline Keys ext(pc::NamedKey key, Held held = Held::kNone) {
 inline Keys alt(char key) {
   return {
       pc::Key::extended_key(static_cast<uint8_t>(pc::alt_scan_code(static_cast<uint8_t>(key))))};
+}
+
+// An extended key as a scripted host takes it: 0, then its second code
+// ("\0K" is the Left arrow).
+inline std::string script(pc::NamedKey key) {
+  return {'\0', static_cast<char>(pc::extended_key(key, false, false, false).code)};
 }
 
 // Keys one after another.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/pc_keys.h"
+#include "testkit/key_codes.h"
 #include "testkit/script_host.h"
 
 namespace {
@@ -215,7 +216,7 @@ TEST(Toupper, OnlyAtoZChange) {
 // does, the prefix and then its second code, without waiting in between.
 TEST(Getch, ExtendedKeyIsItsPrefixThenItsSecondCode) {
   Fresh f;
-  f.host.type(std::string("a\0Kb", 4));
+  f.host.type("a" + testkit::script(pc::NamedKey::kLeft) + "b");
   EXPECT_EQ(pc::getch(), 'a');
   EXPECT_EQ(pc::getch(), pc::code::kExtended);
   const int waits = f.host.waits;
@@ -238,7 +239,7 @@ TEST(Getch, ScriptEndingOnAPrefixIsStillWaiting) {
 
 TEST(Getch, ResetDropsAHalfReadExtendedKey) {
   Fresh f;
-  f.host.type(std::string("\0Kb", 3));
+  f.host.type(testkit::script(pc::NamedKey::kLeft) + "b");
   EXPECT_EQ(pc::getch(), pc::code::kExtended);
   pc::reset_screen();
   EXPECT_EQ(pc::getch(), 'b');
@@ -283,8 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CgetsCase{"enter_at_once", "\r", 28, "", "  ", 21},
                       CgetsCase{"plain", "began\r", 28, "began", "began ", 26},
                       CgetsCase{"backspace_erases", "beg\bx\r", 28, "bex", "bex ", 24},
-                      CgetsCase{"left_arrow_erases", std::string("beg\0Kx\r", 7), 28, "bex", "bex ",
-                                24},
+                      CgetsCase{"left_arrow_erases",
+                                "beg" + testkit::script(pc::NamedKey::kLeft) + "x\r", 28, "bex",
+                                "bex ", 24},
                       CgetsCase{"other_extended_keys_ignored", std::string("a\0Mb\0Hc\0;\r", 10),
                                 28, "abc", "abc ", 24},
                       CgetsCase{"erase_with_nothing_stored", "\b\b\bok\r", 28, "ok", "ok ", 23},

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "control/programa.h"
+#include "testkit/key_codes.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"
 
@@ -90,7 +91,8 @@ class LongRun {
       case 3:  // right, after erasing a slip with Backspace or Left arrow
         typed = right;
         keys = right.substr(0, right.size() / 2) + "q" +
-               (rng_() % 2 ? "\b" : std::string("\0K", 2)) + right.substr(right.size() / 2);
+               (rng_() % 2 ? "\b" : testkit::script(pc::NamedKey::kLeft)) +
+               right.substr(right.size() / 2);
         break;
       case 4:  // one letter off, or in capitals
         typed = right;

@@ -313,7 +313,7 @@ const Typed kTyped[] = {
     {"prefix only", 0, 3, "llama", false},
     {"longer", 0, 3, "llamara", false},
     {"Backspace erases", 0, 0, "rinx\bg", true},
-    {"Left arrow erases", 0, 0, std::string("rinx\0Kg", 7), true},
+    {"Left arrow erases", 0, 0, "rinx" + testkit::script(pc::NamedKey::kLeft) + "g", true},
     {"erasing past the start", 0, 0, "x\b\b\bring", true},
     {"other extended keys ignored", 0, 0, std::string("ri\0Hn\0Mg", 8), true},
     {"the byte for n with tilde", 3, 3,

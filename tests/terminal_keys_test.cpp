@@ -254,16 +254,16 @@ struct MapCase {
 // The map's cases that do not follow from the per-key pattern below.
 const MapCase kMapCases[] = {
     // Keys the PC reads differently from the byte.
-    {Ch(0x7F), {8}},
+    {Ch(0x7F), {pc::code::kBackspace}},
     {Ch(0), kCtrlAt},
-    {Esc(), {27}},
+    {Esc(), {pc::code::kEscape}},
 
     // An Escape before a character Alt has no code with is a key of its own.
     {AltCh(','), {27, ','}},
     {AltCh(' '), {27, ' '}},
     {AltCh('\r'), {27, 13}},
     {AltCh(0x7F), {27, 8}},
-    {AltCh(0), keys({{27}, kCtrlAt})},
+    {AltCh(0), keys({{pc::code::kEscape}, kCtrlAt})},
     {AltCh(U'ñ'), {27, 0xA4}},
 
     // Other forms of the extended keys.
@@ -301,7 +301,7 @@ const MapCase kMapCases[] = {
     {Ss3("", 'w'), {'7'}},
     {Ss3("", 'x'), {'8'}},
     {Ss3("", 'y'), {'9'}},
-    {Ss3("", 'M'), {13}},
+    {Ss3("", 'M'), {pc::code::kEnter}},
     {Ss3("", 'k'), {'+'}},
     {Ss3("", 'm'), {'-'}},
     {Ss3("", 'j'), {'*'}},
@@ -630,7 +630,7 @@ TEST_F(KeyDecoderTimeout, EscapeIsSettledAtFiftyMsNotBefore) {
   EXPECT_EQ(d_.deadline(), 1050);
   EXPECT_EQ(Tick(1049), Keys{});
   EXPECT_EQ(d_.deadline(), 1050);
-  EXPECT_EQ(Tick(1050), Keys{27});
+  EXPECT_EQ(Tick(1050), Keys{pc::code::kEscape});
   EXPECT_EQ(d_.deadline(), -1);
   EXPECT_EQ(Tick(2000), Keys{});
 }
@@ -655,7 +655,7 @@ TEST_F(KeyDecoderTimeout, DeadlineCountsFromTheLastByte) {
 TEST_F(KeyDecoderTimeout, EmptyFeedDoesNotPostponeEscape) {
   Feed("\x1b", 0);
   Feed("", 40);
-  EXPECT_EQ(Tick(50), Keys{27});
+  EXPECT_EQ(Tick(50), Keys{pc::code::kEscape});
 }
 
 // The host may read the next byte without calling tick() in between.

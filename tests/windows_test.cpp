@@ -50,14 +50,14 @@ TEST(WinKeys, OneKeyDown) {
       {"a", down('A', u'a'), {'a'}},
       {"Shift+a", down('A', u'A', kShift), {'A'}},
       {"Caps Lock a", down('A', u'A', kCapsLock), {'A'}},
-      {"Enter", down(kReturn, u'\r'), {13}},
-      {"keypad Enter", down(kReturn, u'\r', kEnhanced | kNumLock), {13}},
-      {"Tab", down(kTab, u'\t'), {9}},
+      {"Enter", down(kReturn, u'\r'), {pc::code::kEnter}},
+      {"keypad Enter", down(kReturn, u'\r', kEnhanced | kNumLock), {pc::code::kEnter}},
+      {"Tab", down(kTab, u'\t'), {pc::code::kTab}},
       {"Shift+Tab", down(kTab, u'\t', kShift), ext(Named::kShiftTab)},
-      {"Backspace", down(kBack, 8), {8}},
-      {"Ctrl+Backspace", down(kBack, 127, kLeftCtrl), {8}},
-      {"Escape without a character", down(kEscape, 0), {27}},
-      {"Escape with its character", down(kEscape, 27), {27}},
+      {"Backspace", down(kBack, 8), {pc::code::kBackspace}},
+      {"Ctrl+Backspace", down(kBack, 127, kLeftCtrl), {pc::code::kBackspace}},
+      {"Escape without a character", down(kEscape, 0), {pc::code::kEscape}},
+      {"Escape with its character", down(kEscape, 27), {pc::code::kEscape}},
       {"Ctrl+C", down('C', 3, kLeftCtrl), {3}},
       {"Ctrl+A", down('A', 1, kRightCtrl), {1}},
       {"Shift+1 on a Spanish layout", down('1', u'!', kShift), {'!'}},
@@ -247,13 +247,13 @@ TEST(WinCells, CharacterAndColoursOfACell) {
 TEST(WinCells, BlinksNearThePcRate) {
   // One period is two phases; the VGA text modes blink at about 2.2 Hz,
   // 16 frames on and 16 off at 70 frames a second.
-  const int64_t period = 2 * pc::kBlinkPhaseMs;
-  EXPECT_GE(period, 440);
-  EXPECT_LE(period, 480);
-  for (int64_t t : {0L, 1000L, 123456L}) {
+  const double phase = 1000.0 * pc::kBlinkFrames / pc::kFramesPerSecond;
+  EXPECT_GE(2 * phase, 440);
+  EXPECT_LE(2 * phase, 480);
+  for (int64_t t : {0L, 228L, 229L, 1000L, 123456L}) {
     const int64_t next = pc::next_blink_toggle(t);
     EXPECT_GT(next, t);
-    EXPECT_LE(next - t, pc::kBlinkPhaseMs);
+    EXPECT_LE(next - t, phase + 1);
     EXPECT_EQ(pc::blink_shown(next - 1), pc::blink_shown(t)) << t;
     EXPECT_NE(pc::blink_shown(next), pc::blink_shown(t)) << t;
   }

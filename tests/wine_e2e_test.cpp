@@ -18,6 +18,7 @@
 #include <string>
 
 #include "testkit/emulated.h"
+#include "testkit/key_codes.h"
 #include "testkit/pty_helpers.h"
 #include "testkit/pty_session.h"
 #include "testkit/vterm_screen.h"
@@ -67,7 +68,7 @@ TEST_F(Wine, WholeDrillToItsExitStatus) {
   // (which Wine reports with no character, and the answer keeps as ←) and
   // Enter; every other answer is left empty. ñ comes as the terminal sends
   // it, in UTF-8, and reaches the program as the code page's byte.
-  std::string codes("3\xA4x\0K\x1b\r", 7);
+  std::string codes = "3\xA4x" + testkit::script(pc::NamedKey::kLeft) + "\x1b\r";
   p.send("\xC3\xB1x\x1b[D");
   p.send("\x1b");
   // Escape alone only once nothing follows it for a while.

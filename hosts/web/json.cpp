@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "console/cp437.h"
 
 namespace pc {
@@ -51,16 +52,10 @@ Json& Json::name(const char* key) {
 
 Json& Json::number(long value) {
   separate();
+  // The console's own decimal writer, as "Fallos = %d" shows the count.
   char digits[24];
-  int n = 0;
-  unsigned long u =
-      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (value < 0) put('-');
-  while (n > 0) put(digits[--n]);
+  format(digits, sizeof digits, "%d", value);
+  for (const char* p = digits; *p; ++p) put(*p);
   return *this;
 }
 
