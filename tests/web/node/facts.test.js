@@ -25,30 +25,55 @@ function codeOf(text) {
     .replace(/\/(?:[^/\\\n]|\\.)+\/[gimsuy]*/g, '/x/');
 }
 
-// The facts' numbers that could be mistaken for nothing else; small ones
-// (Backspace is 8, Tab 9) are too common to tell apart from a glyph's bits,
-// and the modifier bits (256...) from a count of bytes, unless in hex.
+// The facts' numbers, small ones too, and the timings they make (a blink
+// phase is 228.57 ms): a script that copies one spells the number itself
+// or a decimal of it.
 function factNumbers() {
   const k = facts.keys;
-  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.attribute.blink, facts.framesPerSecond,
-    k.text, k.named, k.control, k.alt, k.enter, k.escape];
-  return new Set(numbers.filter((n) => n >= 10));
+  const a = facts.attribute;
+  const numbers = [facts.rows, facts.cols, facts.menuCols, facts.normal, facts.framesPerSecond,
+    facts.blinkFrames, facts.cursorFrames, a.foreground, a.backgroundShift, a.background, a.blink,
+    k.text, k.named, k.control, k.alt, k.shift, k.ctrl, k.altHeld, k.extendedBase,
+    k.enter, k.backspace, k.tab, k.escape];
+  const timings = [1, facts.blinkFrames, facts.cursorFrames].map((frames) => (1000 * frames) / facts.framesPerSecond);
+  // 0 to 2 are everyone's: a first index, a half, a pair.
+  return { whole: new Set(numbers.filter((n) => n > 2)), timings };
 }
 
-// Numbers of the VGA's that happen to equal one of the program's.
-const VGA_NUMBERS = {
-  'render.js': [13], // the first scan line of the VGA's underline cursor
+// The same numbers with another meaning in a script: each named for what
+// it is there, so that nothing else can pass as it.
+const OWN_NUMBERS = {
+  'render.js': {
+    256: 'the bytes of the code page',
+    8: 'the width of a glyph in the font, before the ninth column of the VGA',
+    9: 'the cell width of the VGA, nine dots',
+    13: 'the first scan line of the underline cursor of the VGA',
+    14: 'the last scan line of the cursor',
+    16: 'the rows of a glyph',
+    255: 'the byte mask of a look',
+  },
+  'size.js': { 9: 'the cell width of the VGA', 16: 'the cell height of the VGA', 4: 'the 4 of 4:3' },
+  'keys.js': {
+    229: 'the key code browsers give a key an input method takes',
+    4096: 'how many taken keys the queue keeps before it moves the rest',
+  },
+  'record.js': { 4: 'the levels' },
 };
 
 test('no page script spells a number of the program again', () => {
-  const numbers = factNumbers();
+  const { whole, timings } = factNumbers();
   for (const file of OURS) {
     const code = codeOf(fs.readFileSync(file, 'utf8'));
-    const own = VGA_NUMBERS[path.basename(file)] || [];
-    for (const m of code.matchAll(/\b(0x[0-9a-f]+|\d+)\b/gi)) {
+    const own = OWN_NUMBERS[path.basename(file)] || {};
+    for (const m of code.matchAll(/(?<![\w.])(0x[0-9a-f]+|\d+\.\d+|\d+)(?![\w.])/gi)) {
       const value = Number(m[1]);
-      if (own.includes(value)) continue;
-      assert.ok(!numbers.has(value), `${file} spells ${m[1]}, which the program's facts hold`);
+      if (m[1].includes('.')) {
+        assert.ok(!timings.some((t) => Math.abs(t - value) < 1), `${file} spells ${m[1]}, a timing of the program's facts`);
+        continue;
+      }
+      if (String(value) in own) continue;
+      assert.ok(!whole.has(value), `${file} spells ${m[1]}, which the program's facts hold`);
+      assert.ok(!timings.some((t) => Math.round(t) === value), `${file} spells ${m[1]}, a timing of the program's facts`);
     }
     // The key events' modifiers are bits 8 to 10: those bits in hex are
     // the encoding again.
@@ -56,6 +81,14 @@ test('no page script spells a number of the program again', () => {
     // Attribute bytes of the screens (the drill's header 0x74, a correction's 0xca...).
     assert.doesNotMatch(code, /\b0x(74|ca|5f|17)\b/i, `${file} reads a screen's colours`);
   }
+});
+
+test('the guard sees small numbers and decimals a script would copy', () => {
+  const { whole, timings } = factNumbers();
+  for (const copied of [facts.normal, facts.cursorFrames, facts.attribute.backgroundShift, facts.keys.tab]) {
+    assert.ok(whole.has(copied), `${copied}`);
+  }
+  assert.ok(timings.some((t) => Math.abs(t - 228.57) < 1) && timings.some((t) => Math.round(t) === 114));
 });
 
 test('the facts are the program\'s, as the page needs them', () => {

@@ -126,3 +126,18 @@ test('a listener of the events that throws stops neither the others nor the dril
     .map((kind) => `verbos: broken, ${kind}:`));
   assert.equal(s.failed, false);
 });
+
+test('after the end, the pupil\'s next key starts again, but not inside a learning platform', async () => {
+  for (const restarts of [true, false]) {
+    const s = new Session(createProgram(), { restarts });
+    await s.start();
+    assert.equal(s.wake(), false, 'nothing to wake while the program runs');
+    await drill.withClock(() => s.keys(eventsOf(drill.steps())));
+    s.keys(keys.fromText('F'));
+    assert.equal(s.ended, true);
+    assert.equal(s.wake(), restarts);
+    for (let i = 0; i < 200 && restarts && s.model.cols !== facts.menuCols; i++) await new Promise((r) => setTimeout(r, 5));
+    assert.equal(s.model.cols, restarts ? facts.menuCols : facts.cols, restarts ? 'a fresh run at the menu' : 'the last screen stays');
+    assert.equal(s.ended, !restarts);
+  }
+});
