@@ -10,6 +10,19 @@ set(VERBOS_DISPLAY_NAME "Verbos irregulares ingleses")
 # packaging/icons/verbos.svg, the icon theme's folders they are installed
 # in, and the images of verbos.ico.
 set(VERBOS_ICON_SIZES 16 32 48 64 128 256)
+# What the web page and its packages may weigh, in bytes: the page, plain
+# and gzipped, for a pupil's first load on a slow school network; the app's
+# folder for a school's web space; the SCORM package for a platform's
+# upload. The page's tests and tools/check-package fail past them, the
+# benchmark shows them as its targets, and the README's figures are held
+# against them.
+set(VERBOS_PAGE_BUDGET 65536)
+set(VERBOS_PAGE_GZIP_BUDGET 28672)
+set(VERBOS_APP_BUDGET 102400)
+set(VERBOS_SCORM_BUDGET 40960)
+# How the SCORM package's folder is zipped: quiet, no extra attributes, no
+# entries for directories, which some platforms' unpackers refuse.
+set(VERBOS_SCORM_ZIP_OPTIONS "-q -X -D -r")
 
 # The identity once more, as shell assignments, for what works outside
 # CMake: the Makefile names the release files after it, and the scripts
@@ -23,4 +36,9 @@ VERBOS_VERSION=@PROJECT_VERSION@
 VERBOS_APP_ID=@VERBOS_APP_ID@
 VERBOS_DISPLAY_NAME='@VERBOS_DISPLAY_NAME@'
 VERBOS_ICON_SIZES='@verbos_icon_sizes@'
+VERBOS_PAGE_BUDGET=@VERBOS_PAGE_BUDGET@
+VERBOS_PAGE_GZIP_BUDGET=@VERBOS_PAGE_GZIP_BUDGET@
+VERBOS_APP_BUDGET=@VERBOS_APP_BUDGET@
+VERBOS_SCORM_BUDGET=@VERBOS_SCORM_BUDGET@
+VERBOS_SCORM_ZIP_OPTIONS='@VERBOS_SCORM_ZIP_OPTIONS@'
 ]])

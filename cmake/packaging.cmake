@@ -8,11 +8,43 @@
 set(VERBOS_MAINTAINER "verbos developers <verbos-devel@users.noreply.github.com>"
     CACHE STRING "Maintainer of the Debian package: name <address>")
 set(verbos_packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
-# The Debian changelog and the AppStream metadata name the project's
-# version (project() in CMakeLists.txt) in their newest entry, filled in
-# here; a new version is a new entry at the top of each, which takes over
-# @PROJECT_VERSION@ while the entry below it keeps its own number.
+# The newest release, written once for the Debian changelog and the
+# AppStream metadata, whose newest entries take it with the project's
+# version (project() in CMakeLists.txt): its date and what it brings, in
+# English and in Spanish. A new version says here what it changes, and the
+# templates keep the entry before it, with its own number, date and text.
+set(VERBOS_RELEASE_DATE 2026-12-23)
+set(VERBOS_RELEASE_NOTE "The first release, under the GNU GPL, version 3 or later.")
+set(VERBOS_RELEASE_NOTE_ES "La primera versión, bajo la GPL de GNU, versión 3 o posterior.")
 set(verbos_filled ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# A date (YYYY-MM-DD) as a Debian changelog writes it: "Wed, 23 Dec 2026
+# 12:00:00 +0000". The weekday by Sakamoto's method, 0 for Sunday.
+function(verbos_changelog_date date out)
+  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-0?([0-9]+)-0?([0-9]+)$")
+    message(FATAL_ERROR "VERBOS_RELEASE_DATE ${date} is not YYYY-MM-DD")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  set(month ${CMAKE_MATCH_2})
+  set(day ${CMAKE_MATCH_3})
+  set(shift 0 3 2 5 0 3 5 1 4 6 2 4)
+  set(names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  math(EXPR index "${month} - 1")
+  list(GET shift ${index} month_shift)
+  list(GET names ${index} month_name)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${month_shift} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  list(GET weekdays ${weekday} weekday_name)
+  if(day LESS 10)
+    set(day 0${day})
+  endif()
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+endfunction()
+verbos_changelog_date(${VERBOS_RELEASE_DATE} VERBOS_RELEASE_CHANGELOG_DATE)
 
 if(WIN32)
   # Explorer, the taskbar and the file's Properties read these.
@@ -63,7 +95,8 @@ if(UNIX AND NOT APPLE)
   endforeach()
   install(FILES ${verbos_packaging}/icons/verbos.svg
           DESTINATION share/icons/hicolor/scalable/apps RENAME ${VERBOS_APP_ID}.svg)
-  install(FILES README.md docs/copyright DESTINATION share/doc/verbos)
+  configure_file(docs/copyright ${verbos_filled}/copyright @ONLY)
+  install(FILES README.md ${verbos_filled}/copyright DESTINATION share/doc/verbos)
 
   # Directories in the package and under `make install` whatever the umask.
   set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -87,7 +87,7 @@ package-web: web deps-package-web | $(PKG_BUILD)
 	$(call identity,$(BUILD_WEB)) rm -f $(WEB_ZIP) $(SCORM_ZIP)
 	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(WEB_ZIP) && tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	cp -r $(BUILD_WEB)/app "$$tmp/verbos" && cd "$$tmp" && zip -q -X -r "$$zip" verbos
-	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(SCORM_ZIP) && cd $(BUILD_WEB)/scorm && zip -q -X -D -r "$$zip" .
+	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(SCORM_ZIP) && cd $(BUILD_WEB)/scorm && zip $$VERBOS_SCORM_ZIP_OPTIONS "$$zip" .
 
 $(PKG_BUILD):
 	mkdir -p $@

@@ -4,8 +4,9 @@
 // region once the program waits, and names its key field after what is
 // being typed; node's tests check the phrases on the real program.
 //
-// A phrase is a list of parts { lang, text }: English forms and headings
-// are 'en', everything else 'es', so that a voice reads "caught" as English.
+// A phrase is a list of parts { lang, text }: a form in the language its
+// column's event says (the meanings Spanish, the rest English), headings
+// 'en', everything else 'es', so that a voice reads "caught" as English.
 (function (V) {
   'use strict';
 

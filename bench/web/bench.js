@@ -9,7 +9,9 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { pathToFileURL } = require('url');
-const { PAGE, APP, BUILD, V } = require('../../tests/web/program.js');
+const { PAGE, APP, BUILD, V, identity } = require('../../tests/web/program.js');
+// The budgets and the SCORM zip's options, as CMake wrote them (cmake/identity.cmake).
+const ID = identity();
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
 const { settle } = require('../../tests/web/checks.js');
 const { WINDOWS } = require('../../tests/web/sizes.js');
@@ -217,7 +219,7 @@ function sizes(file) {
 function scormZipSize() {
   const out = path.join(require('os').tmpdir(), `verbos-scorm-${process.pid}.zip`);
   fs.rmSync(out, { force: true });
-  require('child_process').execFileSync('zip', ['-q', '-X', '-D', '-r', out, '.'], { cwd: SCORM });
+  require('child_process').execFileSync('zip', [...ID.VERBOS_SCORM_ZIP_OPTIONS.split(' '), out, '.'], { cwd: SCORM });
   const bytes = fs.statSync(out).size;
   fs.rmSync(out);
   return bytes;
@@ -246,10 +248,10 @@ async function main() {
     const times = (x, floor) => `${ms(x)} (${(x / floor).toFixed(2)}x)`;
     const share = (x) => `${(x * 100).toFixed(1)}%`;
     const rows = [
-      ['page size', kb(size.plain), kb(floorSize.plain), '<= 64 KB'],
-      ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= 28 KB'],
-      ['app folder', kb(app), '-', '<= 120 KB'],
-      ['SCORM package, zipped as make package does', kb(scorm), '-', '<= 40 KB'],
+      ['page size', kb(size.plain), kb(floorSize.plain), '<= ' + kb(ID.VERBOS_PAGE_BUDGET)],
+      ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= ' + kb(ID.VERBOS_PAGE_GZIP_BUDGET)],
+      ['app folder', kb(app), '-', '<= ' + kb(ID.VERBOS_APP_BUDGET)],
+      ['SCORM package, zipped as make package does', kb(scorm), '-', '<= ' + kb(ID.VERBOS_SCORM_BUDGET)],
       ['navigation start to menu drawn (median)', times(load.drawn, floorLoad.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 1.15x floor'],
       ['  first contentful paint (median)', ms(load.contentful), ms(floorLoad.contentful), ''],
       [`  the same, CPU slowed ${SLOW_CPU}x`, times(slow.drawn, floorSlow.drawn), ms(floorSlow.drawn) + ' (first paint)', '<= 1.25x floor'],

@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { BUILD, size } = require('./program.js');
+const { BUILD, size, identity } = require('./program.js');
 const { serve } = require('./server.js');
 const drill = require('./drill.js');
 const C = require('./checks.js');
@@ -370,7 +370,7 @@ async function manifest(tab) {
   assert.equal(read.error, undefined, 'well-formed');
   assert.deepEqual(read.root, ['http://www.imsproject.org/xsd/imscp_rootv1p1p2', 'manifest']);
   assert.deepEqual(read.schema, ['ADL SCORM', '1.2']);
-  assert.equal(read.title, 'Verbos irregulares ingleses');
+  assert.equal(read.title, identity().VERBOS_DISPLAY_NAME);
   assert.deepEqual(read.resource, ['webcontent', 'sco', 'verbos.html']);
   assert.ok(fs.existsSync(path.join(folder, read.resource[2])), 'the launch page is there');
   assert.deepEqual(read.files.sort(), fs.readdirSync(folder).filter((f) => f !== 'imsmanifest.xml').sort());
