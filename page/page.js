@@ -360,6 +360,20 @@
     wake();
   });
 
+  // A change of the device pixel ratio fires no resize in every browser; a
+  // media query on it does, and where even that stays silent, the next
+  // blink of the cursor sees it.
+  function watchRatio(changed) {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    const once = () => {
+      query.removeEventListener('change', once);
+      changed();
+      watchRatio(changed);
+    };
+    if (query.addEventListener) query.addEventListener('change', once);
+  }
+
   const relayout = () => {
     placement.changed = true;
     painter.request();
@@ -378,20 +392,6 @@
   watchRatio(relayout);
   if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => painter.paint());
   if (coarsePointer.addEventListener) coarsePointer.addEventListener('change', painter.request);
-
-  // A change of the device pixel ratio fires no resize in every browser; a
-  // media query on it does, and where even that stays silent, the next
-  // blink of the cursor sees it.
-  function watchRatio(changed) {
-    if (!window.matchMedia) return;
-    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    const once = () => {
-      query.removeEventListener('change', once);
-      changed();
-      watchRatio(changed);
-    };
-    if (query.addEventListener) query.addEventListener('change', once);
-  }
 
   // For the page's tests: the session, what the renderer last drew, and a
   // frame drawn at a given time, for the blink and the cursor.
