@@ -91,7 +91,6 @@
     }
 
     return {
-      call,
       // LMSInitialize; while it is refused, nothing is saved.
       open() {
         const done = call('LMSInitialize', '');
