@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { golden, picture } = require('./golden.js');
 const drill = require('./drill.js');
 const { WINDOWS } = require('./sizes.js');
-const { identity } = require('./program.js');
+const { identity, facts, size } = require('./program.js');
 const narration = require('./narration.js');
 const AXE = require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -61,7 +61,8 @@ function probe(tab, request) {
     const p = Verbos.page;
     const r = p.renderer;
     if (req.palette) {
-      const m = { ch: new Uint8Array(2000), attr: new Uint8Array(2000), cols: 80, x: 0, y: 0 };
+      const { rows, cols } = Verbos.facts;
+      const m = { ch: new Uint8Array(rows * cols), attr: new Uint8Array(rows * cols), cols, x: 0, y: 0 };
       for (let a = 0; a < 128; a++) {
         m.ch[2 * a] = 0xdb; // full block: the foreground on all nine columns
         m.attr[2 * a] = a;
@@ -93,8 +94,9 @@ function probe(tab, request) {
   }, request);
 }
 
-const CELL_W = 18; // the menu's 40 columns
-const CELL_H = 16;
+// A cell of the menu's mode, which spreads its columns over the model's width.
+const CELL_W = (size.CELL_WIDTH * facts.cols) / facts.menuCols;
+const CELL_H = size.CELL_HEIGHT;
 const cellRect = (row, col) => [col * CELL_W, row * CELL_H, CELL_W, CELL_H];
 
 // The checks that read the picture's pixels run where it is crisp: twice
@@ -114,7 +116,7 @@ async function menu(tab, url) {
   await expectScreen(tab, 'menu.golden');
   const text = await tab.run(() => document.getElementById('text').textContent);
   assert.match(text, /VERBOS IRREGULARES INGLESES/);
-  assert.equal(text.split('\n').length, 25);
+  assert.equal(text.split('\n').length, facts.rows);
   assert.equal(await tab.run(() => document.title), identity().VERBOS_DISPLAY_NAME);
   assert.equal(await tab.run(() => document.documentElement.lang), 'es');
 }
@@ -129,7 +131,8 @@ async function wholeDrill(tab, url) {
 async function palette(tab, url) {
   await start(tab, url);
   const rects = [];
-  for (let i = 0; i < 256; i++) rects.push([(i % 80) * 9, Math.floor(i / 80) * 16, 9, 16]);
+  const [w, h] = [size.CELL_WIDTH, size.CELL_HEIGHT];
+  for (let i = 0; i < 256; i++) rects.push([(i % facts.cols) * w, Math.floor(i / facts.cols) * h, w, h]);
   const cells = await probe(tab, { palette: true, rects });
   for (let a = 0; a < 128; a++) {
     const all = (cell) => [...new Set(cell.flat())];
@@ -235,9 +238,10 @@ async function endingAndRestart(tab, url) {
   assert.equal(await tab.run(() => Verbos.page.ended), true);
   assert.equal(await tab.run(() => document.getElementById('notice').textContent),
     'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.');
-  const blank = ' '.repeat(80) + '\n';
-  const grey = '07'.repeat(80) + '\n';
-  assert.equal(await drawnPicture(tab), blank.repeat(25) + '\n' + grey.repeat(25));
+  // The console as the program leaves it: blank, in the normal attribute.
+  const blank = ' '.repeat(facts.cols) + '\n';
+  const normal = facts.normal.toString(16).padStart(2, '0').repeat(facts.cols) + '\n';
+  assert.equal(await drawnPicture(tab), blank.repeat(facts.rows) + '\n' + normal.repeat(facts.rows));
   assert.deepEqual(await tab.run(() => [Verbos.page.session.model.x, Verbos.page.session.model.y]), [1, 1]);
   // A key starts the program again, fresh; that key is not typed into it.
   await tab.type('2');
@@ -432,12 +436,12 @@ async function shortWindow(tab, url) {
     await typePieces(tab, [piece]);
     await settle(tab);
     const s = await shown(tab);
-    if (s.cols !== 80) continue; // the menu
-    const row = s.rect[3] / 25;
+    if (s.cols !== facts.cols) continue; // the menu
+    const row = s.rect[3] / facts.rows;
     assert.equal(s.band, true);
     assert.ok(row >= 12, `rows ${row} CSS px tall`);
     const top = s.rect[1] + (s.cursor[1] - 1) * row;
-    const rows = s.cursor[1] < 25 ? 2 : 1;
+    const rows = s.cursor[1] < facts.rows ? 2 : 1;
     assert.ok(top >= -0.5 && top + rows * row <= s.view[1] + 0.5,
       `row ${s.cursor[1]} and the one under it in view (at ${top}, ${s.view[1]} tall)`);
   }

@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { BUILD, size, identity } = require('./program.js');
+const { BUILD, size, identity, facts } = require('./program.js');
 const { serve } = require('./server.js');
 const drill = require('./drill.js');
 const C = require('./checks.js');
@@ -306,9 +306,9 @@ async function noPlatform(tab, site) {
   await clickScreen(tab);
   await tab.type('1');
   if (foreign) {
-    for (let i = 0; i < 250 && (await foreign.evaluate(() => Verbos.page.session.model.cols)) !== 80; i++) await C.sleep(20);
+    for (let i = 0; i < 250 && (await foreign.evaluate(() => Verbos.page.session.model.cols)) !== facts.cols; i++) await C.sleep(20);
     await settled();
-    assert.equal(await foreign.evaluate(() => Verbos.page.session.model.cols), 80);
+    assert.equal(await foreign.evaluate(() => Verbos.page.session.model.cols), facts.cols);
   }
   assert.equal(await tab.run(() => player.calls), 0, 'the platform was asked nothing');
 }
@@ -321,13 +321,13 @@ async function focus(tab, site) {
   assert.equal(await notice(frame), CLICK);
   await tab.type('1');
   await C.settle(frame);
-  assert.equal(await frame.run(() => Verbos.page.session.model.cols), 40, 'the key reached the page');
+  assert.equal(await frame.run(() => Verbos.page.session.model.cols), facts.menuCols, 'the key reached the page');
   await clickScreen(tab);
   await C.settle(frame);
   assert.equal(await notice(frame), '');
   await tab.type('1');
   await C.settle(frame);
-  assert.equal(await frame.run(() => Verbos.page.session.model.cols), 80);
+  assert.equal(await frame.run(() => Verbos.page.session.model.cols), facts.cols);
 }
 
 // A 900x500 frame: the screen as the size rule gives that window.

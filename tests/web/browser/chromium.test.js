@@ -87,7 +87,7 @@ async function toFirstAnswer(tab) {
 // The bytes of row `row` (1-based) from column `col`, as drawn.
 const drawnBytes = (tab, row, col, n) => tab.run((r, c, count) => {
   const looks = Verbos.page.renderer.looks;
-  return Array.from({ length: count }, (_, i) => looks[(r - 1) * 80 + c - 1 + i] & 255);
+  return Array.from({ length: count }, (_, i) => looks[(r - 1) * Verbos.facts.cols + c - 1 + i] & 255);
 }, row, col, n);
 
 check('ñ and é typed through dead-key composition', async (tab) => {

@@ -27,7 +27,7 @@ test('the page starts at the menu', async () => {
   const { s, seen, screen } = newSession();
   await s.start();
   assert.equal(screen(), golden('menu.golden'));
-  assert.equal(s.model.cols, 40);
+  assert.equal(s.model.cols, facts.menuCols);
   assert.deepEqual([seen.ends, seen.errors], [[], []]);
 });
 
@@ -73,10 +73,10 @@ test('F ends the program: the screen it leaves, the status, the keys after it dr
   assert.equal(s.running, false);
   assert.equal(s.queue.length, 0);
   const m = s.model;
-  assert.equal(m.cols, 80);
+  assert.equal(m.cols, facts.cols);
   assert.deepEqual([m.x, m.y], [1, 1]);
   assert.ok(m.ch.every((b) => b === 32), 'cleared');
-  assert.ok(m.attr.every((a) => a === 0x07), 'light grey on black');
+  assert.ok(m.attr.every((a) => a === facts.normal), 'light grey on black');
   s.keys(keys.fromText('2')); // to no program at all
   assert.deepEqual(seen.ends, [0]);
 });

@@ -28,7 +28,7 @@ for (const w of WINDOWS) {
       assert.ok(s.width >= 0.9 * fit.width && s.width <= g.width && s.height <= g.height, 'fills the window');
     } else {
       assert.equal(s.width >= 0.9 * g.width && s.width <= g.width, true, 'fills the width');
-      assert.ok(s.height / 25 / w.ratio >= 12, 'rows tall enough to read');
+      assert.ok(s.height / size.ROWS / w.ratio >= 12, 'rows tall enough to read');
     }
   });
 }
@@ -45,11 +45,11 @@ test('sharp screens are drawn at the whole factors at or above the fit', () => {
 test('the band keeps the cursor row and the one under it in view, moving as little as it can', () => {
   // 844x160 CSS at 3: rows of 76 device pixels, 480 in view.
   const g = size.screenGeometry(844, 160, 3);
-  const row = g.scale.height / 25;
-  const inView = (top, r) => (r - 1) * row >= -top - 0.5 && Math.min(25, r + 1) * row <= -top + g.height + 0.5;
+  const row = g.scale.height / size.ROWS;
+  const inView = (top, r) => (r - 1) * row >= -top - 0.5 && Math.min(size.ROWS, r + 1) * row <= -top + g.height + 0.5;
   let top = 0;
   const seen = [];
-  for (const r of [1, 2, 3, 4, 5, 6, 7, 8, 12, 21, 22, 23, 25, 24, 2]) {
+  for (const r of [1, 2, 3, 4, 5, 6, 7, 8, 12, 21, 22, 23, size.ROWS, 24, 2]) {
     const next = size.bandTop(g, r, top);
     assert.ok(inView(next, r), `row ${r} in view at ${next}`);
     assert.ok(next <= 0 && next >= g.height - g.scale.height, 'within the screen');
@@ -58,11 +58,11 @@ test('the band keeps the cursor row and the one under it in view, moving as litt
     top = next;
   }
   // The last rows show the bottom of the screen; row 1 the top.
-  assert.equal(size.bandTop(g, 25, 0), g.height - g.scale.height);
+  assert.equal(size.bandTop(g, size.ROWS, 0), g.height - g.scale.height);
   assert.equal(size.bandTop(g, 1, -500), 0);
   // A window shorter than two rows keeps the cursor's row.
   const tiny = size.screenGeometry(800, 30, 1);
   assert.equal(tiny.band, true);
   const t = size.bandTop(tiny, 10, 0);
-  assert.ok(-t <= 9 * tiny.scale.height / 25 + 0.5);
+  assert.ok(-t <= 9 * tiny.scale.height / size.ROWS + 0.5);
 });
