@@ -77,8 +77,9 @@
     function refused(name, [element, ...rest]) {
       const code = peek(() => api.LMSGetLastError());
       const about = general(element);
-      if (warned.has(`${name} ${about} ${code}`)) return;
-      warned.add(`${name} ${about} ${code}`);
+      const kind = `${name} ${about} ${code}`;
+      if (warned.has(kind)) return;
+      warned.add(kind);
       warn(`SCORM ${name}(${[about, ...rest].join(', ')}): ${code} ${peek(() => api.LMSGetErrorString(code))}`);
     }
 
@@ -99,13 +100,14 @@
       },
 
       set(element, value) {
-        if (dropped.has(general(element))) return false;
+        const about = general(element);
+        if (dropped.has(about)) return false;
         if (call('LMSSetValue', element, value)) {
           pending ||= NEEDED.test(element);
           return true;
         }
         if (DISPENSABLE.test(element)) {
-          dropped.add(general(element));
+          dropped.add(about);
         } else if (NEEDED.test(element)) {
           spoiled = true;
           setTrouble(true);
