@@ -1,5 +1,6 @@
 // Puts the page together: the shell with every script inlined, in order,
 // so that the page is one file that needs nothing else, from disk or a server.
+// The page carries none of the shell's comments.
 // The scripts are minified here, with Debian's terser: the sources stay as
 // readable as they are, and the page carries no comment, indentation or
 // long local name. Names that the scripts share (Verbos, createVerbos and
@@ -10,9 +11,19 @@
 const fs = require('fs');
 const { minify } = require('terser');
 
+// The shell without its comments (HTML, its styles' and its own script's
+// whole-line ones), which speak to its reader, not to the browser; the mark
+// where the scripts go stays.
+function bare(shell) {
+  return shell
+    .replace(/[ \t]*<!--[\s\S]*?-->\n?/g, '')
+    .replace(/[ \t]*\/\*(?!@SCRIPTS@)[\s\S]*?\*\/\n?/g, '')
+    .replace(/^[ \t]*\/\/.*\n/gm, '');
+}
+
 async function main() {
   const [shellPath, outPath, ...scripts] = process.argv.slice(2);
-  const shell = fs.readFileSync(shellPath, 'utf8');
+  const shell = bare(fs.readFileSync(shellPath, 'utf8'));
   const MARK = '/*@SCRIPTS@*/';
   if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
   // One script: the compressor sees all of it; each part stays its own
