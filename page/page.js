@@ -9,7 +9,8 @@
   const V = globalThis.Verbos;
   const dom = {
     box: document.getElementById('screen'),
-    canvas: document.querySelector('#screen canvas'),
+    picture: document.getElementById('picture'),
+    canvas: document.querySelector('#picture canvas'),
     field: document.getElementById('keys'),
     text: document.getElementById('text'),
     notice: document.getElementById('notice'),
@@ -72,7 +73,7 @@
       }
       if (p.placed.band) p.screenTop = V.bandTop(p.placed, cursorRow, p.screenTop);
       const g = p.placed;
-      setStyle(dom.canvas, 'transform', `translate(${g.left / g.ratio}px, ${p.screenTop / g.ratio}px)`);
+      setStyle(dom.picture, 'transform', `translate(${g.left / g.ratio}px, ${p.screenTop / g.ratio}px)`);
       return sized;
     };
 
@@ -105,12 +106,15 @@
     };
   }
 
-  // ---- Paint: frames when the model changed, and the blink's timers ---------
-  function createPainter(session, placement, hints, hintLines) {
+  // ---- Paint: a frame when the model changed --------------------------------
+  //
+  // The first frame shows the program's first screen as the build took it;
+  // `onFirst` is called once it has been drawn. Nothing wakes the page while
+  // a key is awaited: what blinks, the browser blinks (render.js).
+  function createPainter(session, placement, hints, hintLines, onFirst) {
     const font = V.decodeFont(V.font);
-    const painter = { renderer: null, requested: false, painted: -1, first: true };
-    let timer = 0;
-    let mirrored = -1; // model version the screen-reader text shows
+    const painter = { renderer: null, blinker: null, requested: false, painted: -1, firstFrame: null };
+    let mirrored = '';
 
     painter.request = () => {
       if (painter.requested || document.hidden || session.failed) return;
@@ -118,50 +122,46 @@
       requestAnimationFrame(() => {
         painter.requested = false;
         const sized = placement.place(session.model.y);
-        if (sized && painter.renderer) painter.renderer.resize(placement.placed.scale);
-        if (sized && !painter.renderer) {
-          dom.canvas.width = placement.placed.scale.width;
-          dom.canvas.height = placement.placed.scale.height;
-        }
+        if (sized) painter.resize();
         hints.place(hintLines(), placement.placed, placement.screenTop);
         painter.paint();
       });
     };
 
-    // Draws the cells that changed, then sleeps until the cursor or a
-    // blinking character next changes: no other wake-up while a key is awaited.
+    painter.resize = () => {
+      const g = placement.placed;
+      if (!painter.renderer) {
+        painter.renderer = new V.Renderer(dom.canvas, font);
+        painter.blinker = new V.Blinker(painter.renderer, dom.picture);
+      }
+      painter.renderer.resize(g.scale);
+      painter.blinker.resize(g.ratio);
+    };
+
+    // Draws the cells that changed, and what blinks over them.
     painter.paint = () => {
-      painter.stop();
       if (placement.ratioChanged()) {
         placement.changed = true;
         painter.request();
       }
-      if (session.failed || !placement.placed || session.model.version === 0) return;
-      if (!painter.renderer) {
-        painter.renderer = new V.Renderer(dom.canvas, font);
-        painter.renderer.resize(placement.placed.scale);
-      }
-      const now = performance.now();
-      const blinking = painter.paintAt(now);
-      painter.painted = session.model.version;
-      if (painter.painted !== mirrored) {
-        dom.text.textContent = V.screenText(session.model);
-        mirrored = painter.painted;
-      }
-      if (painter.first) {
-        painter.first = false;
+      if (session.failed || !painter.renderer) return;
+      const model = session.model;
+      const held = reducedMotion.matches;
+      const drawn = painter.renderer.paint(model, V.phaseOf(V.LAST_QUARTER, held)) + painter.blinker.update(model, held);
+      const text = V.screenText(model);
+      if (text !== mirrored) dom.text.textContent = mirrored = text;
+      if (!painter.firstFrame) {
+        painter.firstFrame = { redrawn: null };
         if (performance.mark) performance.mark('verbos-first-screen');
+        onFirst();
+      } else if (painter.firstFrame.redrawn === null && model.version > 0) {
+        // What the program's own first screen changed of the first frame.
+        painter.firstFrame.redrawn = drawn;
       }
-      if (document.hidden) return;
-      // A millisecond past the change, so a timer that fires early still finds it.
-      timer = setTimeout(painter.paint, Math.ceil(V.nextChange(now, blinking) - now) + 1);
+      painter.painted = model.version;
     };
-
-    painter.paintAt = (now) => painter.renderer.paint(session.model, now, reducedMotion.matches);
-    painter.stop = () => {
-      clearTimeout(timer);
-      timer = 0;
-    };
+    // The layers' animations end with the program's failure.
+    painter.stop = () => painter.blinker && painter.blinker.stop();
     return painter;
   }
 
@@ -306,7 +306,11 @@
   const hints = createHints();
   const voice = createVoice();
   const bell = createBell();
-  const painter = createPainter(session, placement, hints, hintLines);
+  // The program starts once the first frame has shown its first screen.
+  const startProgram = () => {
+    if (session.runs === 0) session.start();
+  };
+  const painter = createPainter(session, placement, hints, hintLines, () => setTimeout(startProgram, 0));
 
   session.listen({
     onShow: (model, bells) => {
@@ -361,8 +365,7 @@
   });
 
   // A change of the device pixel ratio fires no resize in every browser; a
-  // media query on it does, and where even that stays silent, the next
-  // blink of the cursor sees it.
+  // media query on it does.
   function watchRatio(changed) {
     if (!window.matchMedia) return;
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
@@ -379,8 +382,7 @@
     painter.request();
   };
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) painter.stop();
-    else painter.request();
+    if (!document.hidden) painter.request();
   });
   window.addEventListener('focus', () => holdKeys(true));
   window.addEventListener('blur', () => holdKeys(false));
@@ -393,8 +395,8 @@
   if (reducedMotion.addEventListener) reducedMotion.addEventListener('change', () => painter.paint());
   if (coarsePointer.addEventListener) coarsePointer.addEventListener('change', painter.request);
 
-  // For the page's tests: the session, what the renderer last drew, and a
-  // frame drawn at a given time, for the blink and the cursor.
+  // For the page's tests: the session, what the renderer last drew, the
+  // first frame, and what blinks held as it shows at a given time.
   V.page = {
     session,
     get renderer() { return painter.renderer; },
@@ -407,9 +409,11 @@
     // Where the screen is: the sizing's decision and the band's top.
     get geometry() { return placement.placed; },
     get screenTop() { return placement.screenTop; },
-    paintAt: (now) => painter.paintAt(now),
+    get firstFrame() { return painter.firstFrame; },
+    get blinker() { return painter.blinker; },
   };
 
   painter.request();
-  session.start();
+  // A page loaded hidden draws no frame until it is shown: its program starts at once.
+  if (document.hidden) startProgram();
 })();

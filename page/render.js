@@ -1,16 +1,26 @@
 // The cell model drawn as the VGA draws its text modes: 9x16 pixels a cell
 // (18x16 in 40 columns), the 16 colours, blinking characters and the
 // underline cursor, into a 720x400 picture that is then put on the page's
-// canvas at the scale that size.js chose.
+// canvas at the scale that size.js chose. What blinks is shown by the
+// browser itself (Blinker), as the PC's display blinked by itself.
 (function (V) {
   'use strict';
 
   const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
   const { palette, attribute, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
-  // The PC's phases, counted in its display's frames: a blink phase is two
-  // of the cursor's exactly, so the page wakes once for both.
-  const blinkPhaseMs = (1000 * blinkFrames) / framesPerSecond;
-  const cursorPhaseMs = (1000 * cursorFrames) / framesPerSecond;
+  // The PC's blink cycle, counted in its display's frames: a blink phase is
+  // two of the cursor's exactly, so the cycle is four quarters of one cursor
+  // phase. Blinking characters show in the first two, the cursor in the
+  // first and the third.
+  if (blinkFrames !== 2 * cursorFrames) throw new Error('a blink phase is not two cursor phases');
+  const QUARTERS = (2 * blinkFrames) / cursorFrames;
+  const quarterMs = (1000 * cursorFrames) / framesPerSecond;
+  // The canvas shows the last quarter, with nothing blinking shown and no
+  // cursor; `held`: blinking characters held still, shown (reduced motion).
+  const LAST = QUARTERS - 1;
+  const phaseOf = (quarter, held) => ({ blink: held || quarter < 2, cursor: quarter % 2 === 0 });
+  // The phase at `now` (ms on the page's clock), as the PC's frame counter has it.
+  const phaseAt = (now, held) => phaseOf(Math.floor(now / quarterMs) % QUARTERS, held);
   const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
   const CURSOR_LAST = 14;
   const CHARS = Array.from(V.facts.chars);
@@ -22,6 +32,17 @@
   const blinks = (ch, attr) => (attr & attribute.blink) !== 0 && !BLANK[ch];
   const foreground = (attr) => attr & attribute.foreground;
   const background = (attr) => (attr >> attribute.backgroundShift) & attribute.background;
+
+  // A cell as drawn, in one number: its character and attribute, whether
+  // the blink hides the character, whether the cursor is on it.
+  const HIDDEN = 1 << 16;
+  const CURSOR = 1 << 17;
+  const cursorCell = (model) => (model.x >= 1 && model.x <= model.cols && model.y >= 1 && model.y <= ROWS
+    ? (model.y - 1) * COLS + (model.x - 1) : -1);
+  function lookOf(model, i, phase, cursor) {
+    const ch = model.ch[i], a = model.attr[i];
+    return ch | (a << 8) | (!phase.blink && blinks(ch, a) ? HIDDEN : 0) | (i === cursor ? CURSOR : 0);
+  }
 
   // How far (device pixels) a change can reach through the smooth
   // reduction: a filter that reduces to no less than half reads at most two
@@ -44,10 +65,6 @@
     const bits = font[byte * GLYPH_ROWS + row];
     return (bits << 1) | (byte >= 0xc0 && byte <= 0xdf ? bits & 1 : 0);
   }
-
-  // Whether blinking characters, and the cursor, show at `now` (ms): the
-  // phases follow the clock alone, as the PC's frame counter does.
-  const phaseOn = (now, phaseMs) => Math.floor(now / phaseMs) % 2 === 0;
 
   class Renderer {
     // `canvas` is the page's; `font` the glyphs, 16 bytes a character.
@@ -105,32 +122,26 @@
       this.looks.fill(-1);
     }
 
-    // Draws what changed since the last frame at time `now`, once resize()
-    // has given the canvas its size; returns whether any character on the
-    // screen blinks, which needs its own timer.
-    paint(model, now, reducedMotion) {
-      const blinkOn = reducedMotion || phaseOn(now, blinkPhaseMs);
-      const cursorOn = phaseOn(now, cursorPhaseMs);
+    // Draws the cells of rows `first` to `last` that look unlike what the
+    // canvas shows, as they look in `phase`, once resize() has given the
+    // canvas its size; returns how many it drew.
+    paint(model, phase, first = 0, last = ROWS - 1) {
       const cols = model.cols;
       if (cols !== this.cols) {
         this.cols = cols;
         this.looks.fill(-1);
       }
-      const cursorCell = cursorOn && model.x >= 1 && model.x <= cols && model.y >= 1 && model.y <= ROWS
-        ? (model.y - 1) * COLS + (model.x - 1) : -1;
-      let anyBlink = false;
+      const cursor = phase.cursor ? cursorCell(model) : -1;
+      let drawn = 0;
       let top = ROWS, bottom = -1, left = cols, right = -1;
-      for (let r = 0; r < ROWS; r++) {
+      for (let r = first; r <= last; r++) {
         for (let c = 0; c < cols; c++) {
           const i = r * COLS + c;
-          const a = model.attr[i];
-          const blinking = blinks(model.ch[i], a);
-          if (blinking) anyBlink = true;
-          const hidden = blinking && !blinkOn ? 1 : 0;
-          const look = model.ch[i] | (a << 8) | (hidden << 16) | ((i === cursorCell ? 1 : 0) << 17);
+          const look = lookOf(model, i, phase, cursor);
           if (look === this.looks[i]) continue;
           this.looks[i] = look;
-          this.drawCell(r, c, model.ch[i], a, hidden, i === cursorCell);
+          this.drawCell(r, c, look);
+          drawn++;
           if (r < top) top = r;
           if (r > bottom) bottom = r;
           if (c < left) left = c;
@@ -138,7 +149,7 @@
         }
       }
       if (bottom >= 0) this.present(left, top, right, bottom);
-      return anyBlink && !reducedMotion;
+      return drawn;
     }
 
     // Each cell's character and attribute as last drawn, read back from
@@ -147,16 +158,18 @@
       return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
     }
 
-    drawCell(r, c, byte, a, hidden, cursor) {
+    drawCell(r, c, look) {
+      const a = (look >> 8) & 255;
       const wide = COLS / this.cols;
       const fg = this.colours[foreground(a)];
       const bg = this.colours[background(a)];
-      const shown = hidden ? 0 : byte;
+      const shown = look & HIDDEN ? 0 : look & 255;
       const px = this.pixels;
       const width = CELL_WIDTH * wide;
       let at = r * GLYPH_ROWS * WIDTH + c * width;
       for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
-        const bits = cursor && row >= CURSOR_FIRST && row <= CURSOR_LAST ? 0x1ff : glyphRow9(this.font, shown, row);
+        const underline = look & CURSOR && row >= CURSOR_FIRST && row <= CURSOR_LAST;
+        const bits = underline ? 0x1ff : glyphRow9(this.font, shown, row);
         // Most rows of a screen are background: the first frame, drawn
         // before the page's code has been optimised, fills them at once.
         if (bits === 0) {
@@ -170,6 +183,18 @@
           if (wide === 2) px[p++] = colour;
         }
       }
+    }
+
+    // The rows of device pixels that cell rows `top` to `bottom` reach on
+    // the canvas: through the smooth reduction, a little more than their own.
+    deviceRows(top, bottom) {
+      const s = this.scale;
+      const y = top * GLYPH_ROWS, h = (bottom - top + 1) * GLYPH_ROWS;
+      if (s.crisp) return { from: y * s.sy, to: (y + h) * s.sy };
+      return {
+        from: Math.max(0, Math.floor(y * s.sy) - SMOOTHING_REACH),
+        to: Math.min(s.height, Math.ceil((y + h) * s.sy) + SMOOTHING_REACH),
+      };
     }
 
     present(left, top, right, bottom) {
@@ -193,8 +218,7 @@
           this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
           source = this.large;
         }
-        const from = Math.max(0, Math.floor(y * s.sy) - SMOOTHING_REACH);
-        const to = Math.min(s.height, Math.ceil((y + h) * s.sy) + SMOOTHING_REACH);
+        const { from, to } = this.deviceRows(top, bottom);
         const c = this.context;
         c.save();
         c.beginPath();
@@ -218,12 +242,134 @@
     return rows.join('\n');
   }
 
-  // When the screen next changes by itself after `now`: the cursor's next
-  // phase, or the blinking characters' where any blink.
-  function nextChange(now, blinking) {
-    const next = (phaseMs) => (Math.floor(now / phaseMs) + 1) * phaseMs;
-    return blinking ? Math.min(next(cursorPhaseMs), next(blinkPhaseMs)) : next(cursorPhaseMs);
+  // What blinks, shown by the browser: over the canvas, a layer for each
+  // quarter of the cycle but the last, holding the rows where that quarter
+  // looks unlike the canvas, and shown by an animation of the browser's own
+  // in its quarter alone. While only the blink changes, no script runs and
+  // no canvas changes. Each layer is drawn on the canvas and copied from
+  // it, pixel for pixel, so it is what the canvas would show in its quarter.
+  class Blinker {
+    // `renderer` draws the canvas; `holder` is the element it is in.
+    constructor(renderer, holder) {
+      this.renderer = renderer;
+      this.layers = [];
+      for (let quarter = 0; quarter < LAST; quarter++) {
+        const canvas = holder.ownerDocument.createElement('canvas');
+        canvas.style.display = 'none';
+        holder.appendChild(canvas);
+        this.layers.push({ quarter, canvas, rows: null, looks: null, animation: null });
+      }
+      this.ratio = 1;
+      this.stale = true;
+    }
+
+    // After the renderer's resize: `ratio` device pixels a CSS pixel.
+    resize(ratio) {
+      this.ratio = ratio;
+      this.stale = true;
+    }
+
+    // After the renderer has drawn `model` in the last quarter: each layer
+    // drawn again where the screen looks different in its quarter now;
+    // returns how many were.
+    update(model, held) {
+      const r = this.renderer;
+      const base = phaseOf(LAST, held);
+      const canvasLooks = looksOf(model, base);
+      let drawn = 0;
+      for (const layer of this.layers) {
+        const phase = phaseOf(layer.quarter, held);
+        const looks = looksOf(model, phase);
+        const rows = differingRows(looks, canvasLooks);
+        if (!rows) {
+          this.hide(layer);
+          continue;
+        }
+        // Shown first: a canvas drawn while it is not displayed may be
+        // displayed without what was drawn.
+        this.show(layer);
+        if (!this.stale && layer.looks && sameLooks(looks, layer.looks)) continue;
+        // Pixels a row away reach a layer's edges through the reduction:
+        // the rows around it are drawn too, in this quarter's look (the
+        // canvas's, unless an earlier layer left its own there).
+        r.paint(model, phase, Math.max(0, rows.first - 1), Math.min(ROWS - 1, rows.last + 1));
+        this.copy(layer, rows);
+        layer.rows = rows;
+        layer.looks = looks;
+        drawn++;
+      }
+      if (drawn > 0) r.paint(model, base);
+      this.stale = false;
+      return drawn;
+    }
+
+    copy(layer, rows) {
+      const r = this.renderer;
+      const { from, to } = r.deviceRows(rows.first, rows.last);
+      const c = layer.canvas;
+      const width = r.scale.width, height = to - from;
+      if (c.width !== width) c.width = width;
+      if (c.height !== height) c.height = height;
+      const context = c.getContext('2d', { alpha: false });
+      context.imageSmoothingEnabled = false;
+      context.drawImage(r.canvas, 0, from, width, height, 0, 0, width, height);
+      c.style.width = width / this.ratio + 'px';
+      c.style.height = height / this.ratio + 'px';
+      c.style.transform = `translateY(${from / this.ratio}px)`;
+      layer.top = from;
+    }
+
+    show(layer) {
+      if (layer.animation) return;
+      layer.canvas.style.display = '';
+      layer.animation = layer.canvas.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
+      // In the PC's phase: the cycle counted from the page's time origin.
+      layer.animation.startTime = 0;
+    }
+
+    hide(layer) {
+      if (!layer.animation) return;
+      layer.animation.cancel();
+      layer.animation = null;
+      layer.rows = layer.looks = null;
+      layer.canvas.style.display = 'none';
+      layer.canvas.width = layer.canvas.height = 0; // its memory back while unused
+    }
+
+    stop() {
+      for (const layer of this.layers) this.hide(layer);
+    }
   }
 
-  Object.assign(V, { Renderer, glyphRow9, decodeFont, nextChange, screenText });
+  // A layer's animation: shown in its quarter of the cycle, hidden in the others.
+  function quarterFrames(quarter) {
+    const frames = [];
+    for (let q = 0; q < QUARTERS; q++) frames.push({ offset: q / QUARTERS, opacity: q === quarter ? 1 : 0, easing: 'step-end' });
+    frames.push({ offset: 1, opacity: 0 });
+    return frames;
+  }
+
+  // How every cell of the screen looks in `phase`, and its columns.
+  function looksOf(model, phase) {
+    const cursor = phase.cursor ? cursorCell(model) : -1;
+    const looks = new Int32Array(ROWS * COLS + 1);
+    for (let i = 0; i < ROWS * COLS; i++) if (i % COLS < model.cols) looks[i] = lookOf(model, i, phase, cursor);
+    looks[ROWS * COLS] = model.cols;
+    return looks;
+  }
+
+  // The first and last row where two screens' looks differ, or null.
+  function differingRows(a, b) {
+    let first = -1, last = -1;
+    for (let i = 0; i < ROWS * COLS; i++) {
+      if (a[i] === b[i]) continue;
+      last = Math.floor(i / COLS);
+      if (first < 0) first = last;
+    }
+    return first < 0 ? null : { first, last };
+  }
+
+  const sameLooks = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
+  Object.assign(V, { Renderer, Blinker, glyphRow9, decodeFont, screenText, phaseOf, phaseAt, LAST_QUARTER: LAST });
 })(globalThis.Verbos = globalThis.Verbos || {});

@@ -10,14 +10,27 @@
 
   const { rows: ROWS, cols: COLS } = V.facts;
 
-  // What the program last handed over: the cells and the cursor.
-  function newModel() {
-    return {
+  // What the program last handed over: the cells and the cursor. Until it
+  // has, its first screen as the build took it from the program itself
+  // (make_snapshot.js), so that the page can show it before the program runs.
+  function newModel(first) {
+    const model = {
       ch: new Uint8Array(ROWS * COLS),
       attr: new Uint8Array(ROWS * COLS),
       cols: COLS, x: 1, y: 1,
       version: 0, // counts hand-overs, so a painter knows when to look
     };
+    if (!first) return model;
+    const { chars, attrs, shift, cols } = first;
+    const code = (text, i) => text.charCodeAt(i) - shift;
+    for (let i = 0, cell = 0; i < attrs.length; i += 2) {
+      for (let k = code(attrs, i); k > 0; k--, cell++) {
+        const at = Math.floor(cell / cols) * COLS + (cell % cols);
+        model.ch[at] = chars.charCodeAt(cell);
+        model.attr[at] = code(attrs, i + 1);
+      }
+    }
+    return Object.assign(model, { cols, x: first.x, y: first.y });
   }
 
   // A listener of the program's events that throws must not stop the
@@ -47,7 +60,7 @@
       this.restarts = hooks.restarts !== false;
       this.listen(hooks);
       this.queue = new V.KeyQueue();
-      this.model = newModel();
+      this.model = newModel(V.firstScreen);
       this.wakeUp = null; // set while the program waits for a key
       this.running = false;
       this.ended = false; // the last run ended, and no new one has begun
@@ -115,9 +128,10 @@
     }
 
     // Queues key events and, if the program waits, resumes it: it then runs
-    // here, within the caller's event, until it waits again or ends.
+    // here, within the caller's event, until it waits again or ends. Keys
+    // typed before the first run has started wait for it.
     keys(events) {
-      if (!this.running || events.length === 0) return;
+      if (this.ended || this.failed || events.length === 0) return;
       this.queue.push(events);
       const wakeUp = this.wakeUp;
       if (!wakeUp) return;

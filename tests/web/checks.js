@@ -53,13 +53,47 @@ async function typePieces(tab, pieces) {
 // drill starts; fixing it then is all a test needs.
 const fixClock = (tab) => tab.run((ms) => { Date.now = () => ms; }, drill.CLOCK_MS);
 
-// Colours of the picture's pixels (720x400 space) in rectangles, read from
-// the canvas as shown, after drawing a frame at time `at` when given;
-// `palette` first draws a test card of all 128 attributes instead.
-function probe(tab, request) {
+// Puts into the page a function of the tests' own, __shownAt(now): the
+// screen's pixels (device pixels, RGBA) as the page shows them at `now`
+// ms: the canvas, and over it each layer of what blinks whose animation
+// shows it then, read back from both.
+const installShownAt = (tab) => tab.run(() => {
+  window.__shownAt = (now) => {
+    const p = Verbos.page;
+    const canvas = p.renderer.canvas;
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (const { animation, canvas: c, top } of p.blinker.layers) {
+      if (!animation) continue;
+      animation.pause();
+      animation.currentTime = now;
+      const opacity = getComputedStyle(c).opacity;
+      animation.play();
+      animation.startTime = 0;
+      if (opacity === '1') shown.set(c.getContext('2d').getImageData(0, 0, c.width, c.height).data, top * canvas.width * 4);
+    }
+    return shown;
+  };
+  // The same screen drawn whole, as one frame of the renderer at `now`.
+  window.__wholeAt = (now) => {
+    const r = Verbos.page.renderer;
+    const whole = document.createElement('canvas');
+    const fresh = new Verbos.Renderer(whole, r.font);
+    fresh.resize(r.scale);
+    fresh.paint(Verbos.page.session.model, Verbos.phaseAt(now, matchMedia('(prefers-reduced-motion: reduce)').matches));
+    return whole.getContext('2d').getImageData(0, 0, whole.width, whole.height).data;
+  };
+});
+
+// Colours of the picture's pixels (720x400 space) in rectangles, as the
+// page shows them at time `at` (now when not given); `palette` first
+// draws a test card of all 128 attributes instead.
+async function probe(tab, request) {
+  await installShownAt(tab);
   return tab.run((req) => {
     const p = Verbos.page;
     const r = p.renderer;
+    const canvas = r.canvas;
+    let data;
     if (req.palette) {
       const { rows, cols } = Verbos.facts;
       const m = { ch: new Uint8Array(rows * cols), attr: new Uint8Array(rows * cols), cols, x: 0, y: 0 };
@@ -69,13 +103,12 @@ function probe(tab, request) {
         m.ch[2 * a + 1] = 0x20;
         m.attr[2 * a + 1] = a;
       }
-      r.paint(m, 0, false);
-    } else if (req.at !== undefined) {
-      p.paintAt(req.at);
+      r.paint(m, Verbos.phaseOf(0, true));
+      data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    } else {
+      data = window.__shownAt(req.at === undefined ? performance.now() : req.at);
     }
     const s = r.scale;
-    const canvas = r.canvas;
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const hex = (v) => v.toString(16).toUpperCase().padStart(2, '0');
     return req.rects.map(([x, y, w, h]) => {
       const rows = [];
@@ -193,25 +226,21 @@ async function cursor(tab, url) {
 }
 
 // Where the screen is reduced smoothly, a frame reduces only where its
-// changed cells reach; each must leave the canvas as a whole reduction of
-// the same screen would, pixel for pixel: blink and cursor frames at the
-// menu, then typed and erased letters in a drill.
+// changed cells reach; what shows, the canvas and the layers of what
+// blinks over it, must be what a whole reduction of the same screen would
+// be, pixel for pixel: in every phase of the blink at the menu, then after
+// typed and erased letters in a drill.
 async function sharpFrames(tab, url) {
-  const sameAsWhole = (at) => tab.run((when) => {
-    const p = Verbos.page;
-    const r = p.renderer;
-    p.paintAt(when);
-    const whole = document.createElement('canvas');
-    const fresh = new Verbos.Renderer(whole, r.font);
-    fresh.resize(r.scale);
-    fresh.paint(p.session.model, when, matchMedia('(prefers-reduced-motion: reduce)').matches);
-    const pixels = (c) => new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-    const a = pixels(r.canvas);
-    const b = pixels(whole);
-    let differ = 0;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
-    return { crisp: r.scale.crisp, differ };
-  }, at);
+  const sameAsWhole = async (at) => {
+    await installShownAt(tab);
+    return tab.run((when) => {
+      const a = new Uint32Array(window.__shownAt(when).buffer);
+      const b = new Uint32Array(window.__wholeAt(when).buffer);
+      let differ = 0;
+      for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
+      return { crisp: Verbos.page.renderer.scale.crisp, differ };
+    }, at);
+  };
   for (const [width, height] of [[1080, 800], [500, 300]]) {
     await tab.size(width, height);
     await tab.open(url);
@@ -227,8 +256,127 @@ async function sharpFrames(tab, url) {
   for (const key of ['w', 'e', { key: 'Backspace' }, 'n']) {
     await typePieces(tab, [key]);
     await settle(tab);
-    assert.equal((await sameAsWhole(0)).differ, 0, `after ${key.key || key}: pixels unlike a whole reduction`);
+    for (const at of [0, 114]) {
+      assert.equal((await sameAsWhole(at)).differ, 0, `after ${key.key || key}, at ${at} ms: pixels unlike a whole reduction`);
+    }
   }
+}
+
+// What the browser shows of the canvas and the layers over it in each
+// quarter of the blink, held still there and read from its own
+// screenshots, is the renderer's whole frame of that quarter, pixel for
+// pixel: at the menu and on a finished drill's blinking corrections, on a
+// crisp screen and a sharp one.
+async function blinkPhases(tab, url) {
+  const quarter = (1000 * facts.cursorFrames) / facts.framesPerSecond;
+  // WebKitGTK's driver answers no screenshot of some sharp windows (1080x800
+  // among them) once the layers' animations are cancelled: a wider one there.
+  const windows = tab.canScale ? [[1080, 800, 1], [720, 600, 2]] : [[1440, 1200, 1], [1350, 940, 1]];
+  for (const [width, height, ratio] of windows) {
+    await tab.size(width, height, ratio);
+    await tab.open(url);
+    await settle(tab);
+    for (const screen of ['the menu', 'a finished drill']) {
+      if (screen !== 'the menu') {
+        await fixClock(tab);
+        await typePieces(tab, drill.steps());
+        await settle(tab);
+      }
+      await installShownAt(tab);
+      for (let q = 0; q < 4; q++) {
+        const at = (q + 0.5) * quarter;
+        await holdLayers(tab, at);
+        // The browser may show the layers held a frame or two later: a
+        // wait for it, as a fault stays in every shot.
+        let result;
+        for (let shots = 0; shots < 10 && (!result || result.differ > 0); shots++) {
+          await sleep(50);
+          result = await shotAgainstWhole(tab, at);
+        }
+        await releaseLayers(tab);
+        assert.equal(result.differ, 0,
+          `${width}x${height}@${ratio}, ${screen}, quarter ${q}: pixels unlike the whole frame, first at ${result.at} (shown, wanted)`);
+      }
+    }
+  }
+}
+
+// The layers of what blinks held still as they show at `at` ms: their
+// animations cancelled (an animation held any other way may go on showing
+// its running value in Chromium for a while), each layer shown or not.
+const holdLayers = (tab, at) => tab.run((t) => {
+  const { cursorFrames, blinkFrames, framesPerSecond } = Verbos.facts;
+  const quarter = Math.floor((t * framesPerSecond) / (1000 * cursorFrames)) % ((2 * blinkFrames) / cursorFrames);
+  for (const layer of Verbos.page.blinker.layers) {
+    if (!layer.animation) continue;
+    layer.animation.cancel();
+    layer.animation = null;
+    layer.canvas.style.opacity = layer.quarter === quarter ? '' : '0';
+  }
+}, at);
+
+// The held layers blinking again.
+const releaseLayers = (tab) => tab.run(() => {
+  const blinker = Verbos.page.blinker;
+  for (const layer of blinker.layers) {
+    if (!layer.rows) continue;
+    layer.canvas.style.opacity = '';
+    blinker.show(layer);
+  }
+});
+
+// A screenshot's pixels of the canvas's box against the renderer's whole
+// frame at `at`: how many differ, and the first.
+async function shotAgainstWhole(tab, at) {
+  const png = await tab.shot();
+  return tab.run(async (data, t) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const canvas = Verbos.page.renderer.canvas;
+    const box = canvas.getBoundingClientRect();
+    const [x, y] = [Math.round(box.left * devicePixelRatio), Math.round(box.top * devicePixelRatio)];
+    const shot = new Uint32Array(context.getImageData(x, y, canvas.width, canvas.height).data.buffer);
+    const want = new Uint32Array(window.__wholeAt(t).buffer);
+    let differ = 0, first = -1;
+    for (let i = 0; i < want.length; i++) {
+      if (shot[i] === want[i]) continue;
+      if (first < 0) first = i;
+      differ++;
+    }
+    // RGBA in memory: a little-endian word is 0xAABBGGRR.
+    const colour = (v) => [v & 255, (v >> 8) & 255, (v >> 16) & 255].map((b) => b.toString(16).padStart(2, '0')).join('');
+    return { differ, at: first < 0 ? null : [first % canvas.width, Math.floor(first / canvas.width), colour(shot[first]), colour(want[first])] };
+  }, png, at);
+}
+
+// The first frame shows the program's first screen before the program
+// has run, and the program's own first screen then changes nothing of it.
+async function firstFrame(tab, url) {
+  await start(tab, url);
+  const seen = await tab.run(() => {
+    const p = Verbos.page;
+    const r = p.renderer;
+    const drawn = (model) => {
+      const c = document.createElement('canvas');
+      const fresh = new Verbos.Renderer(c, r.font);
+      fresh.resize(r.scale);
+      fresh.paint(model, Verbos.phaseOf(0, false));
+      return Array.from(new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer));
+    };
+    const first = new Verbos.Session(() => Promise.resolve()).model;
+    const a = drawn(first);
+    const b = drawn(p.session.model);
+    return { redrawn: p.firstFrame.redrawn, differ: a.filter((v, i) => v !== b[i]).length, version: p.session.model.version };
+  });
+  assert.ok(seen.version > 0, 'the program has shown its first screen');
+  assert.equal(seen.redrawn, 0, 'cells of the first frame the program drew again');
+  assert.equal(seen.differ, 0, 'pixels of the first frame unlike the program\'s first screen');
 }
 
 async function endingAndRestart(tab, url) {
@@ -338,9 +486,11 @@ async function accessible(tab, url) {
 // ---- The screen's size ---------------------------------------------------
 
 // After a resize: the page has seen the new window and drawn what follows.
-// A change of the device pixel ratio alone may reach it only with the
-// cursor's next blink.
+// A ratio changed by the driver alone fires none of the events a browser
+// fires for a zoom or another monitor (a resize, the ratio's media query):
+// the resize is fired here.
 async function settleResize(tab) {
+  await tab.run(() => window.dispatchEvent(new Event('resize')));
   for (let i = 0; i < 100; i++) {
     await tab.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const seen = await tab.run(() => {
@@ -477,8 +627,8 @@ async function uprightPhone(tab, url) {
 }
 
 const CORE = {
-  menu, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, endingAndRestart, narrated, accessible, sizes, shortWindow,
-  endingMovesNothing, uprightPhone,
+  menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, endingAndRestart, narrated,
+  accessible, sizes, shortWindow, endingMovesNothing, uprightPhone,
 };
 
 async function pageErrors(tab) {

@@ -41,15 +41,35 @@ test('a whole drill typed key by key ends on its golden screen', async () => {
   assert.deepEqual(seen.errors, []);
 });
 
-test('keys typed before the program is ready are kept, in order', async () => {
+test('before the program runs, the session holds its first screen as the build took it from the program', async () => {
   const { s, screen } = newSession();
-  await drill.withClock(() => {
-    const started = s.start();
-    s.keys(eventsOf(drill.steps()));
-    assert.ok(s.queue.length > 0, 'the keys came before the program');
-    return started;
-  });
-  assert.equal(screen(), golden('drill-level2.golden'));
+  assert.equal(s.model.version, 0);
+  // The screen's own columns and the cursor: what the page draws.
+  const shown = () => ({ cells: screen(), at: [s.model.cols, s.model.x, s.model.y] });
+  const first = shown();
+  await s.start();
+  assert.equal(screen(), golden('menu.golden'));
+  assert.ok(s.model.version > 0, 'the program has shown its own');
+  assert.deepEqual(shown(), first,
+    'the first screen the page shows is not the program\'s: the build took it from another program');
+});
+
+test('keys typed before the program is ready are kept, in order', async () => {
+  // Before the program has started (the page starts it after its first
+  // frame), and while it starts.
+  for (const before of [true, false]) {
+    const { s, screen } = newSession();
+    const steps = eventsOf(drill.steps());
+    const half = Math.floor(steps.length / 2);
+    await drill.withClock(() => {
+      if (before) s.keys(steps.slice(0, half));
+      const started = s.start();
+      s.keys(before ? steps.slice(half) : steps);
+      assert.ok(s.queue.length > 0, 'the keys came before the program');
+      return started;
+    });
+    assert.equal(screen(), golden('drill-level2.golden'), before ? 'typed before the start' : 'typed while it starts');
+  }
 });
 
 test('a 10 kB paste is typed in order', async () => {
