@@ -106,6 +106,10 @@
     };
   }
 
+  // For the benchmark: when the first frame, and the program's own first
+  // screen, were drawn.
+  const mark = (name) => performance.mark && performance.mark(name);
+
   // ---- Paint: a frame when the model changed --------------------------------
   //
   // The first frame shows the program's first screen as the build took it;
@@ -138,7 +142,10 @@
       painter.blinker.resize(g.ratio);
     };
 
-    // Draws the cells that changed, and what blinks over them.
+    // Draws the cells that changed, and what blinks over them. The first
+    // frame draws only what it must: the rows in view, whole, as they look
+    // now; the canvas without what blinks, the other rows and the layers
+    // over it are the next frame's.
     painter.paint = () => {
       if (placement.ratioChanged()) {
         placement.changed = true;
@@ -147,17 +154,21 @@
       if (session.failed || !painter.renderer) return;
       const model = session.model;
       const held = reducedMotion.matches;
-      const drawn = painter.renderer.paint(model, V.phaseOf(V.LAST_QUARTER, held)) + painter.blinker.update(model, held);
+      if (painter.firstFrame) {
+        painter.renderer.paint(model, V.phaseOf(V.LAST_QUARTER, held));
+        painter.blinker.update(model, held);
+      } else {
+        const [first, last] = V.rowsInView(placement.placed, placement.screenTop);
+        painter.renderer.paint(model, V.phaseAt(performance.now(), held), first, last);
+        // Whether the program had shown its own screen yet.
+        painter.firstFrame = { version: model.version };
+        mark('verbos-first-screen');
+        onFirst();
+        painter.request();
+      }
+      if (model.version > 0 && painter.painted <= 0) mark('verbos-program-screen');
       const text = V.screenText(model);
       if (text !== mirrored) dom.text.textContent = mirrored = text;
-      if (!painter.firstFrame) {
-        painter.firstFrame = { redrawn: null };
-        if (performance.mark) performance.mark('verbos-first-screen');
-        onFirst();
-      } else if (painter.firstFrame.redrawn === null && model.version > 0) {
-        // What the program's own first screen changed of the first frame.
-        painter.firstFrame.redrawn = drawn;
-      }
       painter.painted = model.version;
     };
     // The layers' animations end with the program's failure.

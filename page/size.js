@@ -105,6 +105,15 @@
     return Math.round(Math.min(0, Math.max(geometry.height - geometry.scale.height, t))) || 0; // never -0
   }
 
+  // The first and last row (from 0) that show with the screen's top at
+  // `top`, and the row around each, which the smooth reduction reaches.
+  function rowsInView(geometry, top) {
+    const rowHeight = geometry.scale.height / ROWS;
+    const first = Math.floor(-top / rowHeight) - 1;
+    const last = Math.ceil((geometry.height - top) / rowHeight);
+    return [Math.max(0, first), Math.min(ROWS - 1, last)];
+  }
+
   // Whether two readings of the window (place, size, ratio) are the same.
   function sameView(a, b) {
     return a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height && a.ratio === b.ratio;
@@ -112,6 +121,6 @@
 
   Object.assign(V, {
     ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT,
-    fourThirds, scaleFor, screenGeometry, bandTop, sameView,
+    fourThirds, scaleFor, screenGeometry, bandTop, rowsInView, sameView,
   });
 })(globalThis.Verbos = globalThis.Verbos || {});

@@ -356,7 +356,7 @@ async function shotAgainstWhole(tab, at) {
 }
 
 // The first frame shows the program's first screen before the program
-// has run, and the program's own first screen then changes nothing of it.
+// has run, pixel for pixel as the program's own.
 async function firstFrame(tab, url) {
   await start(tab, url);
   const seen = await tab.run(() => {
@@ -372,10 +372,10 @@ async function firstFrame(tab, url) {
     const first = new Verbos.Session(() => Promise.resolve()).model;
     const a = drawn(first);
     const b = drawn(p.session.model);
-    return { redrawn: p.firstFrame.redrawn, differ: a.filter((v, i) => v !== b[i]).length, version: p.session.model.version };
+    return { first: p.firstFrame.version, differ: a.filter((v, i) => v !== b[i]).length, version: p.session.model.version };
   });
+  assert.equal(seen.first, 0, 'the first frame waited for the program');
   assert.ok(seen.version > 0, 'the program has shown its first screen');
-  assert.equal(seen.redrawn, 0, 'cells of the first frame the program drew again');
   assert.equal(seen.differ, 0, 'pixels of the first frame unlike the program\'s first screen');
 }
 

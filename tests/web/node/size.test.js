@@ -57,6 +57,19 @@ test('the band keeps the cursor row and the one under it in view, moving as litt
     seen.push(next);
     top = next;
   }
+  // The rows the first frame draws: every row any part of which shows, and
+  // the one either side, whatever the top.
+  for (const t of [0, -1, -75, -76, -500, g.height - g.scale.height]) {
+    const [first, last] = size.rowsInView(g, t);
+    const shows = (r) => (r + 1) * row > -t && r * row < -t + g.height;
+    for (let r = 0; r < size.ROWS; r++) {
+      if (shows(r)) assert.ok(first < r || r === 0, `row ${r} and the one before drawn at ${t}`);
+      if (shows(r)) assert.ok(last > r || r === size.ROWS - 1, `row ${r} and the one after drawn at ${t}`);
+    }
+    assert.ok(last - first <= Math.ceil(g.height / row) + 2, `no more at ${t}: ${first}-${last}`);
+  }
+  const whole = size.screenGeometry(1024, 768, 1);
+  assert.deepEqual(size.rowsInView(whole, whole.top), [0, size.ROWS - 1]);
   // The last rows show the bottom of the screen; row 1 the top.
   assert.equal(size.bandTop(g, size.ROWS, 0), g.height - g.scale.height);
   assert.equal(size.bandTop(g, 1, -500), 0);
