@@ -13,7 +13,8 @@ const { PAGE, APP, BUILD, V, identity } = require('../../tests/web/program.js');
 // The budgets and the SCORM zip's options, as CMake wrote them (cmake/identity.cmake).
 const ID = identity();
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
-const { settle } = require('../../tests/web/checks.js');
+const { settle, fixClock, typePieces } = require('../../tests/web/checks.js');
+const drill = require('../../tests/web/drill.js');
 const { WINDOWS } = require('../../tests/web/sizes.js');
 const { fourThirds } = V;
 
@@ -26,7 +27,8 @@ const IDLE_MS = 5000;
 // As DevTools' CPU throttling slows it: a cheap Chromebook or phone.
 const SLOW_CPU = 4;
 // One window where the screen is sharp (drawn at whole factors and reduced)
-// and one where it is crisp, each at the menu with nothing happening.
+// and one where it is crisp, each with nothing happening but the blink: at
+// the menu, and on a finished drill's blinking corrections.
 const IDLE_WINDOWS = [
   { name: 'sharp, 1080x800 @1', css: [1080, 800], ratio: 1 },
   { name: 'crisp, 1080x800 @2', css: [1080, 800], ratio: 2 },
@@ -63,32 +65,45 @@ const quantile = (xs, q) => {
 const median = (xs) => quantile(xs, 0.5);
 const ms = (x) => (x === undefined ? '-' : `${x.toFixed(1)} ms`);
 
-async function newPage(browser, cpuSlowdown = 1) {
+// The window of most figures, and a phone's across with its keyboard up,
+// where the page shows a band of rows.
+const WINDOW = { width: 800, height: 460 };
+const BAND = { width: 844, height: 160, deviceScaleFactor: 3 };
+
+async function newPage(browser, cpuSlowdown = 1, viewport = WINDOW) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 460 });
+  await page.setViewport(viewport);
   await page.evaluateOnNewDocument(instrument);
   if (cpuSlowdown !== 1) await page.emulateCPUThrottling(cpuSlowdown);
   return page;
 }
 
-// Navigation start to the first paint (the floor) or to the menu drawn.
-async function loadTimes(browser, url, isPage, cpuSlowdown = 1) {
-  const times = [];
-  const contentful = [];
+// Navigation start to the first paint (the floor) or to the menu drawn,
+// and where the page's milliseconds went on the way (medians): the file
+// read, its scripts parsed and run, the first frame, the program's own
+// first screen.
+async function loadTimes(browser, url, isPage, cpuSlowdown = 1, viewport = WINDOW) {
+  const seen = [];
   for (let i = 0; i < LOADS; i++) {
-    const page = await newPage(browser, cpuSlowdown);
+    const page = await newPage(browser, cpuSlowdown, viewport);
     await page.goto(url, { waitUntil: 'load' });
     if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
     await new Promise((r) => setTimeout(r, 100));
-    const t = await page.evaluate(() => {
-      const paint = (name) => performance.getEntriesByName(name)[0]?.startTime;
-      return { fp: paint('first-paint'), fcp: paint('first-contentful-paint'), menu: performance.getEntriesByName('verbos-first-screen')[0]?.startTime };
-    });
-    times.push(isPage ? t.menu : t.fp);
-    if (t.fcp !== undefined) contentful.push(t.fcp);
+    seen.push(await page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+      const nav = performance.getEntriesByType('navigation')[0];
+      return {
+        read: nav.responseEnd, scripts: nav.domInteractive, fp: at('first-paint'), fcp: at('first-contentful-paint'),
+        menu: at('verbos-first-screen'), program: at('verbos-program-screen'),
+      };
+    }));
     await page.close();
   }
-  return { drawn: median(times), contentful: contentful.length ? median(contentful) : undefined };
+  const of = (name) => {
+    const xs = seen.map((t) => t[name]).filter((x) => x !== undefined);
+    return xs.length ? median(xs) : undefined;
+  };
+  return { drawn: of(isPage ? 'menu' : 'fp'), contentful: of('fcp'), read: of('read'), scripts: of('scripts'), program: of('program') };
 }
 
 // Key to the first canvas drawing after it, alternating a letter and
@@ -146,15 +161,21 @@ async function rendererCpuMs(browser) {
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime * 1000, 0);
 }
 
-// The renderer's share of a core while the page sits at the menu, in
-// each window of IDLE_WINDOWS.
-async function idleCpu(browser, url, isPage) {
+// The renderer's share of a core while the page sits at the menu (or, with
+// `corrections`, on a finished drill), in each window of IDLE_WINDOWS.
+async function idleCpu(browser, url, isPage, corrections = false) {
   const out = [];
   for (const w of IDLE_WINDOWS) {
     const page = await browser.newPage();
     await page.setViewport({ width: w.css[0], height: w.css[1], deviceScaleFactor: w.ratio });
     await page.goto(url, { waitUntil: 'load' });
-    if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
+    const tab = { run: (fn, ...a) => page.evaluate(fn, ...a), type: (text) => page.keyboard.type(text), press: (key) => page.keyboard.press(key) };
+    if (isPage) await settle(tab);
+    if (isPage && corrections) {
+      await fixClock(tab);
+      await typePieces(tab, drill.steps());
+      await settle(tab);
+    }
     await new Promise((r) => setTimeout(r, 500));
     const before = await rendererCpuMs(browser);
     await new Promise((r) => setTimeout(r, CPU_MS));
@@ -241,8 +262,11 @@ async function main() {
     const echo = await echoTimes(browser, page, true);
     const floorWake = await wakeups(browser, pathToFileURL(EMPTY).href, false);
     const wake = await wakeups(browser, page, true);
+    const floorBand = await loadTimes(browser, pathToFileURL(EMPTY).href, false, 1, BAND);
+    const band = await loadTimes(browser, page, true, 1, BAND);
     const floorIdle = await idleCpu(browser, pathToFileURL(EMPTY).href, false);
     const idle = await idleCpu(browser, page, true);
+    const blinking = await idleCpu(browser, page, true, true);
     const windows = await windowFigures(browser, page);
     const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
     const times = (x, floor) => `${ms(x)} (${(x / floor).toFixed(2)}x)`;
@@ -252,14 +276,19 @@ async function main() {
       ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= ' + kb(ID.VERBOS_PAGE_GZIP_BUDGET)],
       ['app folder', kb(app), '-', '<= ' + kb(ID.VERBOS_APP_BUDGET)],
       ['SCORM package, zipped as make package does', kb(scorm), '-', '<= ' + kb(ID.VERBOS_SCORM_BUDGET)],
-      ['navigation start to menu drawn (median)', times(load.drawn, floorLoad.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 1.15x floor'],
-      ['  first contentful paint (median)', ms(load.contentful), ms(floorLoad.contentful), ''],
+      ['navigation start to menu drawn (median)', times(load.drawn, floorLoad.drawn), ms(floorLoad.drawn) + ' (first paint)', '<= 1.10x floor'],
+      ['  file read', ms(load.read), ms(floorLoad.read), ''],
+      ['  scripts parsed and run', ms(load.scripts), ms(floorLoad.scripts), ''],
+      ['  first contentful paint', ms(load.contentful), ms(floorLoad.contentful), ''],
+      ['  the program\'s own first screen', ms(load.program), '-', ''],
       [`  the same, CPU slowed ${SLOW_CPU}x`, times(slow.drawn, floorSlow.drawn), ms(floorSlow.drawn) + ' (first paint)', '<= 1.25x floor'],
+      [`  the same, ${BAND.width}x${BAND.height} @${BAND.deviceScaleFactor} (a band)`, times(band.drawn, floorBand.drawn), ms(floorBand.drawn) + ' (first paint)', '<= 1.10x floor'],
       [`key to painted echo p50 (${echo.n} keys)`, ms(echo.p50), ms(floorEcho.p50), ''],
       ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= floor + 2 ms'],
-      ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), 'blink and cursor only'],
+      ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), '0'],
       [`wake-ups per second, hidden tab (${wake.state})`, wake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
-      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i]), share(floorIdle[i]), '<= 3% of a core']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i]), share(floorIdle[i]), '<= 1% of a core']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU, blinking corrections, ${w.name}`, share(blinking[i]), share(floorIdle[i]), '<= 1% of a core']),
     ];
     const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
     const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
