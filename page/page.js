@@ -155,7 +155,6 @@
       const model = session.model;
       const held = reducedMotion.matches;
       if (painter.firstFrame) {
-        painter.renderer.paint(model, V.phaseOf(V.LAST_QUARTER, held));
         painter.blinker.update(model, held);
       } else {
         const [first, last] = V.rowsInView(placement.placed, placement.screenTop);

@@ -8,17 +8,18 @@
 
   const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
   const { palette, attribute, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
-  // The PC's blink cycle, counted in its display's frames: a blink phase is
-  // two of the cursor's exactly, so the cycle is four quarters of one cursor
-  // phase. Blinking characters show in the first two, the cursor in the
-  // first and the third.
-  if (blinkFrames !== 2 * cursorFrames) throw new Error('a blink phase is not two cursor phases');
+  // The PC's blink cycle, counted in its display's frames: two blink
+  // phases, a whole number of the cursor's, called the cycle's quarters
+  // here. Each shows blinking characters and the cursor as the PC's frame
+  // counter has them: in a phase of an even count.
+  if (blinkFrames % cursorFrames !== 0) throw new Error('a blink phase is not whole cursor phases');
   const QUARTERS = (2 * blinkFrames) / cursorFrames;
   const quarterMs = (1000 * cursorFrames) / framesPerSecond;
+  const even = (phase) => phase % 2 === 0;
   // The canvas shows the last quarter, with nothing blinking shown and no
   // cursor; `held`: blinking characters held still, shown (reduced motion).
   const LAST = QUARTERS - 1;
-  const phaseOf = (quarter, held) => ({ blink: held || quarter < 2, cursor: quarter % 2 === 0 });
+  const phaseOf = (quarter, held) => ({ blink: held || even(Math.floor((quarter * cursorFrames) / blinkFrames)), cursor: even(quarter) });
   // The phase at `now` (ms on the page's clock), as the PC's frame counter has it.
   const phaseAt = (now, held) => phaseOf(Math.floor(now / quarterMs) % QUARTERS, held);
   const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
@@ -269,14 +270,14 @@
       this.stale = true;
     }
 
-    // After the renderer has drawn `model` in the last quarter: each layer
-    // drawn again where the screen looks different in its quarter now;
-    // returns how many were.
+    // Draws `model`: the canvas in the last quarter's look, and each layer
+    // again where the screen looks different in its quarter now.
     update(model, held) {
       const r = this.renderer;
       const base = phaseOf(LAST, held);
+      r.paint(model, base);
       const canvasLooks = looksOf(model, base);
-      let drawn = 0;
+      let drawn = false;
       for (const layer of this.layers) {
         const phase = phaseOf(layer.quarter, held);
         const looks = looksOf(model, phase);
@@ -296,11 +297,10 @@
         this.copy(layer, rows);
         layer.rows = rows;
         layer.looks = looks;
-        drawn++;
+        drawn = true;
       }
-      if (drawn > 0) r.paint(model, base);
+      if (drawn) r.paint(model, base);
       this.stale = false;
-      return drawn;
     }
 
     copy(layer, rows) {
@@ -371,5 +371,5 @@
 
   const sameLooks = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
 
-  Object.assign(V, { Renderer, Blinker, glyphRow9, decodeFont, screenText, phaseOf, phaseAt, LAST_QUARTER: LAST });
+  Object.assign(V, { Renderer, Blinker, glyphRow9, decodeFont, screenText, phaseOf, phaseAt });
 })(globalThis.Verbos = globalThis.Verbos || {});
