@@ -53,11 +53,24 @@ async function typePieces(tab, pieces) {
 // drill starts; fixing it then is all a test needs.
 const fixClock = (tab) => tab.run((ms) => { Date.now = () => ms; }, drill.CLOCK_MS);
 
-// Puts into the page a function of the tests' own, __shownAt(now): the
-// screen's pixels (device pixels, RGBA) as the page shows them at `now`
-// ms: the canvas, and over it each layer of what blinks whose animation
-// shows it then, read back from both.
-const installShownAt = (tab) => tab.run(() => {
+// Puts into the page the tests' own functions: __screenshot(data), a
+// screenshot decoded; __shownAt(now), the screen's pixels (device pixels,
+// RGBA) as the page shows them at `now` ms: the canvas, and over it each
+// layer of what blinks whose animation shows it then, read back from both;
+// __whole(model, phase), a renderer's whole frame of a model in a phase,
+// and __wholeAt(now), of the page's model at `now`.
+const installHelpers = (tab) => tab.run(() => {
+  window.__screenshot = async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.naturalWidth;
+    c.height = image.naturalHeight;
+    const context = c.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return context;
+  };
   window.__shownAt = (now) => {
     const p = Verbos.page;
     const canvas = p.renderer.canvas;
@@ -73,22 +86,23 @@ const installShownAt = (tab) => tab.run(() => {
     }
     return shown;
   };
-  // The same screen drawn whole, as one frame of the renderer at `now`.
-  window.__wholeAt = (now) => {
+  window.__whole = (model, phase) => {
     const r = Verbos.page.renderer;
     const whole = document.createElement('canvas');
     const fresh = new Verbos.Renderer(whole, r.font);
     fresh.resize(r.scale);
-    fresh.paint(Verbos.page.session.model, Verbos.phaseAt(now, matchMedia('(prefers-reduced-motion: reduce)').matches));
+    fresh.paint(model, phase);
     return whole.getContext('2d').getImageData(0, 0, whole.width, whole.height).data;
   };
+  window.__wholeAt = (now) => window.__whole(Verbos.page.session.model,
+    Verbos.phaseAt(now, matchMedia('(prefers-reduced-motion: reduce)').matches));
 });
 
 // Colours of the picture's pixels (720x400 space) in rectangles, as the
 // page shows them at time `at` (now when not given); `palette` first
 // draws a test card of all 128 attributes instead.
 async function probe(tab, request) {
-  await installShownAt(tab);
+  await installHelpers(tab);
   return tab.run((req) => {
     const p = Verbos.page;
     const r = p.renderer;
@@ -232,7 +246,7 @@ async function cursor(tab, url) {
 // typed and erased letters in a drill.
 async function sharpFrames(tab, url) {
   const sameAsWhole = async (at) => {
-    await installShownAt(tab);
+    await installHelpers(tab);
     return tab.run((when) => {
       const a = new Uint32Array(window.__shownAt(when).buffer);
       const b = new Uint32Array(window.__wholeAt(when).buffer);
@@ -269,6 +283,7 @@ async function sharpFrames(tab, url) {
 // crisp screen and a sharp one.
 async function blinkPhases(tab, url) {
   const quarter = (1000 * facts.cursorFrames) / facts.framesPerSecond;
+  const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
   // WebKitGTK's driver answers no screenshot of some sharp windows (1080x800
   // among them) once the layers' animations are cancelled: a wider one there.
   const windows = tab.canScale ? [[1080, 800, 1], [720, 600, 2]] : [[1440, 1200, 1], [1350, 940, 1]];
@@ -282,8 +297,8 @@ async function blinkPhases(tab, url) {
         await typePieces(tab, drill.steps());
         await settle(tab);
       }
-      await installShownAt(tab);
-      for (let q = 0; q < 4; q++) {
+      await installHelpers(tab);
+      for (let q = 0; q < quarters; q++) {
         const at = (q + 0.5) * quarter;
         await holdLayers(tab, at);
         // The browser may show the layers held a frame or two later: a
@@ -330,14 +345,7 @@ const releaseLayers = (tab) => tab.run(() => {
 async function shotAgainstWhole(tab, at) {
   const png = await tab.shot();
   return tab.run(async (data, t) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.naturalWidth;
-    c.height = image.naturalHeight;
-    const context = c.getContext('2d');
-    context.drawImage(image, 0, 0);
+    const context = await window.__screenshot(data);
     const canvas = Verbos.page.renderer.canvas;
     const box = canvas.getBoundingClientRect();
     const [x, y] = [Math.round(box.left * devicePixelRatio), Math.round(box.top * devicePixelRatio)];
@@ -359,18 +367,11 @@ async function shotAgainstWhole(tab, at) {
 // has run, pixel for pixel as the program's own.
 async function firstFrame(tab, url) {
   await start(tab, url);
+  await installHelpers(tab);
   const seen = await tab.run(() => {
     const p = Verbos.page;
-    const r = p.renderer;
-    const drawn = (model) => {
-      const c = document.createElement('canvas');
-      const fresh = new Verbos.Renderer(c, r.font);
-      fresh.resize(r.scale);
-      fresh.paint(model, Verbos.phaseOf(0, false));
-      return Array.from(new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer));
-    };
-    const first = new Verbos.Session(() => Promise.resolve()).model;
-    const a = drawn(first);
+    const drawn = (model) => new Uint32Array(window.__whole(model, Verbos.phaseOf(0, false)).buffer);
+    const a = drawn(new Verbos.Session(() => Promise.resolve()).model);
     const b = drawn(p.session.model);
     return { first: p.firstFrame.version, differ: a.filter((v, i) => v !== b[i]).length, version: p.session.model.version };
   });
@@ -526,17 +527,10 @@ const shown = (tab) => tab.run(() => {
 // The colours of a screenshot inside a rectangle of device pixels, decoded
 // by the page itself, which every engine can do.
 async function shotColours(tab, rect) {
+  await installHelpers(tab);
   const png = await tab.shot();
   return tab.run(async (data, [x, y, w, h]) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.naturalWidth;
-    c.height = image.naturalHeight;
-    const context = c.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const px = context.getImageData(x, y, w, h).data;
+    const px = (await window.__screenshot(data)).getImageData(x, y, w, h).data;
     const seen = new Set();
     for (let i = 0; i < px.length; i += 4) seen.add(((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]).toString(16).padStart(6, '0').toUpperCase());
     return [...seen];
