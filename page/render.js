@@ -258,7 +258,7 @@
         const canvas = holder.ownerDocument.createElement('canvas');
         canvas.style.display = 'none';
         holder.appendChild(canvas);
-        this.layers.push({ quarter, canvas, rows: null, looks: null, animation: null });
+        this.layers.push({ quarter, canvas, rows: null, looks: null, animation: null, top: 0 });
       }
       this.ratio = 1;
       this.stale = true;
