@@ -100,7 +100,7 @@ const installHelpers = (tab) => tab.run(() => {
 
 // Colours of the picture's pixels (720x400 space) in rectangles, as the
 // page shows them at time `at` (now when not given); `palette` first
-// draws a test card of all 128 attributes instead.
+// draws a test card of every attribute without the blink instead.
 async function probe(tab, request) {
   await installHelpers(tab);
   return tab.run((req) => {
@@ -109,9 +109,10 @@ async function probe(tab, request) {
     const canvas = r.canvas;
     let data;
     if (req.palette) {
-      const { rows, cols } = Verbos.facts;
+      const { rows, cols, attribute } = Verbos.facts;
       const m = { ch: new Uint8Array(rows * cols), attr: new Uint8Array(rows * cols), cols, x: 0, y: 0 };
-      for (let a = 0; a < 128; a++) {
+      // Every attribute below the blink's bit.
+      for (let a = 0; a < attribute.blink; a++) {
         m.ch[2 * a] = 0xdb; // full block: the foreground on all nine columns
         m.attr[2 * a] = a;
         m.ch[2 * a + 1] = 0x20;
@@ -179,12 +180,13 @@ async function palette(tab, url) {
   await start(tab, url);
   const rects = [];
   const [w, h] = [size.CELL_WIDTH, size.CELL_HEIGHT];
-  for (let i = 0; i < 256; i++) rects.push([(i % facts.cols) * w, Math.floor(i / facts.cols) * h, w, h]);
+  const { blink, foreground, backgroundShift } = facts.attribute;
+  for (let i = 0; i < 2 * blink; i++) rects.push([(i % facts.cols) * w, Math.floor(i / facts.cols) * h, w, h]);
   const cells = await probe(tab, { palette: true, rects });
-  for (let a = 0; a < 128; a++) {
+  for (let a = 0; a < blink; a++) {
     const all = (cell) => [...new Set(cell.flat())];
-    assert.deepEqual(all(cells[2 * a]), [VGA[a & 15]], `foreground of attribute ${a.toString(16)}`);
-    assert.deepEqual(all(cells[2 * a + 1]), [VGA[a >> 4]], `background of attribute ${a.toString(16)}`);
+    assert.deepEqual(all(cells[2 * a]), [VGA[a & foreground]], `foreground of attribute ${a.toString(16)}`);
+    assert.deepEqual(all(cells[2 * a + 1]), [VGA[a >> backgroundShift]], `background of attribute ${a.toString(16)}`);
   }
 }
 
