@@ -13,18 +13,37 @@ const { minify } = require('terser');
 
 // The shell without its comments (HTML, its styles' and its own script's
 // whole-line ones), which speak to its reader, not to the browser; the mark
-// where the scripts go stays.
+// where the scripts go stays. Its styles lose the blanks around their
+// punctuation, which only a reader needs.
 function bare(shell) {
   return shell
     .replace(/[ \t]*<!--[\s\S]*?-->\n?/g, '')
     .replace(/[ \t]*\/\*(?!@SCRIPTS@)[\s\S]*?\*\/\n?/g, '')
-    .replace(/^[ \t]*\/\/.*\n/gm, '');
+    .replace(/^[ \t]*\/\/.*\n/gm, '')
+    .replace(/<style>([\s\S]*?)<\/style>/g, (_, css) => `<style>${css.replace(/\s*([{};:,>])\s*/g, '$1').replace(/;}/g, '}').trim()}</style>`);
+}
+
+// The shell's own scripts (the failure screen's, which must run where the
+// page's cannot) minified as old as they are written.
+async function minifyShellScripts(shell, mark) {
+  const parts = shell.split(/(<script>[\s\S]*?<\/script>)/);
+  for (let i = 1; i < parts.length; i += 2) {
+    if (parts[i].includes(mark)) continue;
+    const { code } = await minify(parts[i].slice('<script>'.length, -'</script>'.length), {
+      ecma: 5,
+      compress: { passes: 2 },
+      mangle: true,
+      format: { comments: false },
+    });
+    parts[i] = `<script>${code}</script>`;
+  }
+  return parts.join('');
 }
 
 async function main() {
   const [shellPath, outPath, ...scripts] = process.argv.slice(2);
-  const shell = bare(fs.readFileSync(shellPath, 'utf8'));
   const MARK = '/*@SCRIPTS@*/';
+  const shell = await minifyShellScripts(bare(fs.readFileSync(shellPath, 'utf8')), MARK);
   if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
   // One script: the compressor sees all of it; each part stays its own
   // statement, as the page's separate scripts were.
