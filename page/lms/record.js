@@ -49,7 +49,9 @@
   // What the platform holds, read as the page can use it; anything else is
   // nothing, never an error.
   const score = (text) => (/^\d{1,3}(\.\d+)?$/.test(text) && text <= 100 ? Number(text) : 0);
-  const count = (text) => (/^\d{1,15}$/.test(text) ? Number(text) : 0);
+  // An array's length, or null where it cannot be read: then there is no
+  // index to write at without risking one the attempt already holds.
+  const count = (text) => (/^\d{1,15}$/.test(text) ? Number(text) : null);
   const rank = (status) => STATUSES.indexOf(status);
 
   // The drills begun so far in the attempt, one count a level, as the page
@@ -84,13 +86,20 @@
       this.mastery = mark !== '' && !isNaN(mark) ? Number(mark) : null; // the platform's pass mark
       this.status = given('cmi.core.lesson_status');
       this.best = score(stored('cmi.core.score.raw'));
-      this.next = count(given('cmi.interactions._count')); // the journal's next index
+      // An array's length the platform does not tell is known only where
+      // the attempt is new: nothing in it yet. Otherwise null: the array is
+      // left alone.
+      const length = (array) => {
+        const n = count(given(`cmi.${array}._count`));
+        return n !== null ? n : resumed ? null : 0;
+      };
+      this.next = length('interactions'); // the journal's next index
       this.drills = drillsOf(stored('cmi.suspend_data'));
       this.kept = this.suspendData; // what the platform holds
       // The objectives known: each index, id and the best it holds.
-      this.objectiveCount = count(given('cmi.objectives._count'));
+      this.objectiveCount = length('objectives');
       this.objectives = [];
-      for (let index = 0; index < Math.min(this.objectiveCount, MOST_OBJECTIVES); index++) {
+      for (let index = 0; index < Math.min(this.objectiveCount || 0, MOST_OBJECTIVES); index++) {
         const at = `cmi.objectives.${index}.`;
         this.objectives.push({ index, id: given(at + 'id'), best: score(stored(at + 'score.raw')) });
       }
@@ -108,10 +117,15 @@
       }
     }
 
-    // A drill on `level` begins, numbered after every drill of the attempt.
-    begin(level) {
+    // A drill on `level` begins, numbered after every drill of the attempt,
+    // and that number kept at once: a drill the platform stores in part by
+    // itself and the browser then cuts short is never numbered again. True
+    // where there is something to commit.
+    begin(level, write) {
       if (level >= 1 && level <= LEVELS) this.drills[level - 1]++;
       this.drill = { level, number: this.drills.reduce((a, b) => a + b), answers: 0, right: 0 };
+      this.keep(write);
+      return this.counts;
     }
 
     // An answer marked (the program's event), at `time` of day: one
@@ -121,9 +135,10 @@
       if (!drill) return;
       drill.answers++;
       if (e.right) drill.right++;
+      if (!this.counts || this.next === null) return;
       const at = `cmi.interactions.${this.next}.`;
       // The array grows only by an id written; the rest needs it there.
-      if (!this.counts || !write(at + 'id', interactionId(drill.level, drill.number, e.question, e.field))) return;
+      if (!write(at + 'id', interactionId(drill.level, drill.number, e.question, e.field))) return;
       this.next++;
       write(at + 'type', 'fill-in');
       write(at + 'student_response', string255(e.typed));
@@ -155,7 +170,7 @@
     objective(write, id, share) {
       let objective = this.objectives.find((o) => o.id === id);
       if (!objective) {
-        if (!write(`cmi.objectives.${this.objectiveCount}.id`, id)) return;
+        if (this.objectiveCount === null || !write(`cmi.objectives.${this.objectiveCount}.id`, id)) return;
         objective = { index: this.objectiveCount++, id, best: 0 };
         this.objectives.push(objective);
       }
@@ -171,12 +186,16 @@
       if (this.counts && data !== this.kept && write('cmi.suspend_data', data)) this.kept = data;
     }
 
-    // The sitting ends after `spent` milliseconds.
+    // The sitting ends after `spent` milliseconds. A sitting that does not
+    // count writes not even its time: the platform adds that to the
+    // attempt's total whatever the mode. True where there is something to
+    // commit.
     close(spent, write) {
+      if (!this.counts) return false;
       write('cmi.core.session_time', timespan(spent));
-      if (!this.counts) return;
       write('cmi.core.exit', '');
       this.keep(write);
+      return true;
     }
   }
 

@@ -9,8 +9,10 @@
 // A platform that refuses or fails never stops the drill. A refusal of what
 // the teacher's record needs shows the line until a commit takes all that
 // was set since the one before; what the record can do without is dropped
-// for the session. The console (for the school's IT) hears of each kind of
-// refusal once.
+// for the session, and so is what the platform says it does not keep at
+// all (SCORM 1.2 lets it go without interactions and objectives): that is
+// no fault of the sitting, and the score and status still go. The console
+// (for the school's IT) hears of each kind of refusal once.
 (function (V) {
   'use strict';
 
@@ -28,9 +30,17 @@
   const NEEDED = /^cmi\.(core\.(score\.\w+|lesson_status)|interactions\.\d+\.(id|type|student_response|correct_responses\.\d+\.pattern|result))$/;
   // What it can do without, and some platforms always refuse.
   const DISPENSABLE = /^cmi\.interactions\.\d+\.(time|weighting|latency)$/;
+  // The platform's code for an element it does not keep.
+  const NOT_IMPLEMENTED = '401';
 
   // An element without its indices: one kind of refusal, whatever the answer.
   const general = (element) => element.replace(/\.\d+(?=\.|$)/g, '.n');
+  // The array an element belongs to ('cmi.interactions.n.' for
+  // cmi.interactions.3.id and cmi.interactions._count), or the element.
+  const arrayOf = (element) => {
+    const m = /^cmi\.(interactions|objectives)\./.exec(element);
+    return m ? m[0] + 'n.' : general(element);
+  };
 
   // A window of another origin throws when read: that is nothing there.
   function peek(read) {
@@ -63,7 +73,7 @@
     // set, and something it needs refused.
     let pending = false;
     let spoiled = false;
-    const dropped = new Set(); // elements not sent again
+    const dropped = new Set(); // elements, and arrays, not sent again
     const warned = new Set();
 
     function setTrouble(now) {
@@ -72,41 +82,47 @@
       onTrouble();
     }
 
-    // Told with the platform's own code and text, the first time for each
-    // call, element and code.
-    function refused(name, [element, ...rest]) {
+    // The platform's code for the last call; '' where it cannot tell.
+    function lastError() {
       const code = peek(() => api.LMSGetLastError());
+      return code === null || code === undefined ? '' : String(code);
+    }
+
+    // Told with the platform's own code and text, the first time for each
+    // call, element and code; the code is returned.
+    function refused(name, [element, ...rest], code = lastError()) {
       const about = general(element);
       const kind = `${name} ${about} ${code}`;
-      if (warned.has(kind)) return;
+      if (warned.has(kind)) return code;
       warned.add(kind);
       warn(`SCORM ${name}(${[about, ...rest].join(', ')}): ${code} ${peek(() => api.LMSGetErrorString(code))}`);
+      return code;
     }
 
     // A call that must answer "true"; any other answer, or a throw, is a
-    // refusal.
+    // refusal: its code, or '' where it was done.
     function call(name, ...args) {
       const done = peek(() => String(api[name](...args))) === 'true';
-      if (!done) refused(name, args);
-      return done;
+      return done ? '' : refused(name, args);
     }
 
     return {
       // LMSInitialize; while it is refused, nothing is saved.
       open() {
-        const done = call('LMSInitialize', '');
+        const done = call('LMSInitialize', '') === '';
         if (!done) setTrouble(true);
         return done;
       },
 
       set(element, value) {
         const about = general(element);
-        if (dropped.has(about)) return false;
-        if (call('LMSSetValue', element, value)) {
-          pending ||= NEEDED.test(element);
+        if (dropped.has(about) || dropped.has(arrayOf(element))) return false;
+        const code = call('LMSSetValue', element, value);
+        if (code === '') {
+          pending = pending || NEEDED.test(element);
           return true;
         }
-        if (DISPENSABLE.test(element)) {
+        if (DISPENSABLE.test(element) || code === NOT_IMPLEMENTED) {
           dropped.add(about);
         } else if (NEEDED.test(element)) {
           spoiled = true;
@@ -115,13 +131,22 @@
         return false;
       },
 
-      // A value the platform holds; "" where it has none, or fails.
-      get: (element) => String(peek(() => api.LMSGetValue(element)) ?? ''),
+      // A value the platform holds; "" where it has none, or fails. An
+      // array whose count the platform does not keep is left out.
+      get(element) {
+        const value = String(peek(() => api.LMSGetValue(element)) ?? '');
+        const code = value === '' ? lastError() : '0';
+        if (code !== '0' && code !== '') {
+          refused('LMSGetValue', [element], code);
+          if (code === NOT_IMPLEMENTED) dropped.add(arrayOf(element));
+        }
+        return value;
+      },
 
       // LMSCommit or LMSFinish: what was set is kept. The line goes once one
       // keeps what the record needs with nothing of it refused since the last.
       keep(name) {
-        const done = call(name, '');
+        const done = call(name, '') === '';
         if (!done) {
           setTrouble(true);
         } else {
@@ -148,6 +173,7 @@
     let startedAt = 0;
     let tried = false; // LMSInitialize, since the last drill began
     let begun = false; // a drill, in this sitting
+    let away = false; // put away, and committed for it
     let finished = false;
 
     // LMSInitialize and what the attempt already holds. Tried again once a
@@ -168,7 +194,7 @@
       if (e.kind === 'started') {
         begun = true;
         tried = false;
-        if (start()) record.begin(e.level);
+        if (start() && record.begin(e.level, set)) channel.keep('LMSCommit');
       } else if (e.kind === 'answer' && record) {
         record.answer(e, V.timeOfDay(now()), set);
       } else if (e.kind === 'finished' && record) {
@@ -177,12 +203,21 @@
       }
     }
 
-    // The page put away in the browser's back and forward cache: what was
-    // set is committed, and the session goes on if the page comes back.
+    // The page put away: hidden (a phone may later discard the tab with no
+    // further event), frozen, or kept in the back and forward cache. What
+    // was set is committed, once however many of those come; the session
+    // goes on if the page comes back.
     function pause() {
-      if (finished || !record) return;
+      if (finished || !record || away) return;
+      away = true;
+      if (!record.counts) return;
       record.keep(set);
       channel.keep('LMSCommit');
+    }
+
+    // The page shown again: the next time it is put away commits again.
+    function resume() {
+      away = false;
     }
 
     // The program's end (F), or the page going away: the session's time,
@@ -194,15 +229,14 @@
       const ready = start();
       finished = true;
       if (!ready) return false;
-      record.close(uptime() - startedAt, set);
-      channel.keep('LMSCommit');
+      if (record.close(uptime() - startedAt, set)) channel.keep('LMSCommit');
       channel.keep('LMSFinish');
       return !channel.trouble;
     }
 
     const reviewing = () => !!record && !record.counts;
     return {
-      start, hear, pause, end,
+      start, hear, pause, resume, end,
       get trouble() { return channel.trouble; },
       // The line of hints the platform asks for, '' for none.
       get line() { return channel.trouble ? TROUBLE : reviewing() && !begun ? REVIEW : ''; },
@@ -213,14 +247,20 @@
 
   // The platform of the page in `win`, started, and finished when the page
   // goes away (a closed window may not finish a request made later than
-  // pagehide); null where there is no platform. A page kept in the back and
-  // forward cache is only committed: it may come back and go on.
+  // pagehide); null where there is no platform. A page hidden, frozen or
+  // kept in the back and forward cache is only committed: it may come back
+  // and go on, and the last event a discarded tab has is its hiding.
   function connectPlatform(win, options = {}) {
     const api = findApi(win);
     if (!api) return null;
     const scorm = createScorm(api, options);
     scorm.start();
+    const doc = win.document;
     win.addEventListener('pagehide', (e) => (e && e.persisted ? scorm.pause() : scorm.end()));
+    win.addEventListener('pageshow', scorm.resume);
+    // A frozen tab is resumed before it shows again, and then told so.
+    doc.addEventListener('visibilitychange', () => (doc.hidden ? scorm.pause() : scorm.resume()));
+    doc.addEventListener('freeze', scorm.pause);
     return scorm;
   }
 

@@ -3,7 +3,9 @@
 // 1.2's data model refuses (read-only and write-only elements, values of
 // the wrong type, arrays that skip an index, calls before LMSInitialize or
 // after LMSFinish). Its rules are written here from the data model, not
-// from the page's module.
+// from the page's module. What it has stored is what the last commit took
+// (its own, as with a platform's auto-commit, or the page's): what a later
+// sitting finds after the browser died.
 'use strict';
 
 const decimal = (min, max) => (v) => /^-?[0-9]{0,3}(\.[0-9]*)?$/.test(v) && v !== '' && v !== '-' &&
@@ -57,13 +59,19 @@ class FakePlatform {
   // `held` is what the attempt holds at launch (mastery, status, earlier
   // interactions; an array's `_count` there is what the platform says,
   // whatever it holds); `refuse(name, args)` and `fail(name, args)` make a
-  // call answer "false" or throw.
-  constructor(held = {}) {
+  // call answer "false" or throw; `unreadable` maps an element to the
+  // error its reading answers, with ""; the arrays in `notKept`
+  // ('interactions', 'objectives') are ones the platform does not
+  // implement, as SCORM 1.2 lets it.
+  constructor(held = {}, { unreadable = {}, notKept = [] } = {}) {
     this.values = {
       'cmi.core.lesson_status': 'not attempted', 'cmi.core.lesson_mode': 'normal', 'cmi.core.credit': 'credit',
       'cmi.core.entry': 'ab-initio', 'cmi.student_data.mastery_score': '', 'cmi.core.score.raw': '',
       ...held,
     };
+    this.unreadable = unreadable;
+    this.notKept = notKept;
+    this.stored = { ...this.values }; // as of the last commit
     this.calls = []; // [name, ...args]
     this.errors = []; // calls the data model refuses, with the code
     this.commits = 0;
@@ -117,12 +125,28 @@ class FakePlatform {
     const refused = this.enter('LMSCommit', [arg]) || (this.state !== 'running' ? '301' : null);
     if (refused) return this.answer('LMSCommit', [arg], refused, 'false');
     this.commits++;
+    this.store();
     return this.answer('LMSCommit', [arg], '0', 'true');
+  }
+
+  // What was set, stored: at a commit, or by the platform itself.
+  store() {
+    this.stored = { ...this.values };
+  }
+
+  // The attempt as the next sitting finds it, once this one ended without
+  // a finish (the browser died): what was stored, resumed with credit.
+  nextSitting() {
+    const held = { ...this.stored, 'cmi.core.entry': '' };
+    for (const k of Object.keys(held)) if (k.endsWith('._count')) delete held[k];
+    return new FakePlatform(held, { unreadable: this.unreadable, notKept: this.notKept });
   }
 
   LMSGetValue(element) {
     const refused = this.enter('LMSGetValue', [element]) || (this.state !== 'running' ? '301' : null);
     if (refused) return this.answer('LMSGetValue', [element], refused, '');
+    if (element in this.unreadable) return this.answer('LMSGetValue', [element], this.unreadable[element], '');
+    if (this.isNotKept(element)) return this.answer('LMSGetValue', [element], '401', '');
     const rule = ELEMENTS.find((e) => e.re.test(element));
     if (!rule) return this.answer('LMSGetValue', [element], '201', '');
     if (!rule.access.includes('r')) return this.answer('LMSGetValue', [element], '404', '');
@@ -137,6 +161,7 @@ class FakePlatform {
     const args = [element, value];
     const refused = this.enter('LMSSetValue', args) || (this.state !== 'running' ? '301' : null);
     if (refused) return this.answer('LMSSetValue', args, refused, 'false');
+    if (this.isNotKept(element)) return this.answer('LMSSetValue', args, '401', 'false');
     const rule = ELEMENTS.find((e) => e.re.test(element));
     if (!rule) return this.answer('LMSSetValue', args, '201', 'false');
     if (!rule.access.includes('w')) return this.answer('LMSSetValue', args, '403', 'false');
@@ -156,10 +181,15 @@ class FakePlatform {
     return this.answer('LMSSetValue', args, '0', 'true');
   }
 
+  isNotKept(element) {
+    return this.notKept.some((array) => element.startsWith(`cmi.${array}.`));
+  }
+
   LMSGetLastError() { return this.lastError; }
 
   LMSGetErrorString(code) {
     return { 0: 'No error', 101: 'General exception', 201: 'Invalid argument error', 301: 'Not initialized',
+      401: 'Not implemented error',
       403: 'Element is read only', 404: 'Element is write only', 405: 'Incorrect data type' }[code] || '';
   }
 

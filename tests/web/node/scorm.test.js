@@ -91,8 +91,9 @@ test('a drill: thirty interactions as the events told them, the score, the statu
   assert.deepEqual(platform.objectives(), { 'nivel-2': { raw: '86.67', min: '0', max: '100', status: 'completed' } });
   // What a later sitting needs to go on: the drills so far, by level.
   assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,1,0,0]}');
-  assert.equal(platform.commits, 1);
-  assert.equal(platform.calls.at(-1)[0], 'LMSCommit', 'committed after the drill, not before');
+  // Once as the drill began, with its number; once after it.
+  assert.equal(platform.commits, 2);
+  assert.equal(platform.calls.at(-1)[0], 'LMSCommit', 'committed after the drill');
   assert.deepEqual([platform.errors, told.warnings, told.trouble], [[], [], []]);
   assert.equal(scorm.line, '');
 });
@@ -114,7 +115,7 @@ test('the score is the best drill of the sitting; each level its own best', () =
   assert.equal(new Set(ids).size, 120);
   assert.deepEqual([ids[0], ids[30], ids[60], ids[119]], ['n2-d1-q01-infinitive', 'n2-d2-q01-infinitive', 'n3-d3-q01-infinitive', 'n2-d4-q10-meaning']);
   assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,3,1,0]}');
-  assert.equal(platform.commits, 4);
+  assert.equal(platform.commits, 8);
   assert.deepEqual(platform.errors, []);
 });
 
@@ -130,7 +131,7 @@ test('a pass mark set by the platform: passed or failed against the best drill',
   }
 });
 
-test('review, browse and no credit: the drill as always, nothing written that changes the record', () => {
+test('review, browse and no credit: the drill as always, nothing written at all, not even the time', () => {
   for (const mode of [
     { 'cmi.core.lesson_mode': 'review', 'cmi.core.credit': 'no-credit' },
     { 'cmi.core.lesson_mode': 'browse', 'cmi.core.credit': 'no-credit' },
@@ -145,9 +146,11 @@ test('review, browse and no credit: the drill as always, nothing written that ch
     play(MENU, drillEvents(1, 3));
     assert.equal(scorm.line, '', 'once the pupil is under way, no more');
     play(drillEvents(2, 30), { kind: 'end' });
-    assert.deepEqual(setValues(platform).map((c) => c[1]), ['cmi.core.session_time'], JSON.stringify(mode));
-    assert.deepEqual({ ...platform.values, 'cmi.core.session_time': undefined }, { ...before, 'cmi.core.session_time': undefined });
-    assert.deepEqual([platform.finishes, platform.errors, told.warnings, told.trouble], [1, [], [], []]);
+    // The platform adds a session's time to the attempt's total whatever
+    // the mode: a finished attempt looked at again must not grow longer.
+    assert.deepEqual(setValues(platform), [], JSON.stringify(mode));
+    assert.deepEqual(platform.values, before);
+    assert.deepEqual([platform.commits, platform.finishes, platform.errors, told.warnings, told.trouble], [0, 1, [], [], []]);
     assert.equal(scorm.ending, REVIEWED);
   }
 });
@@ -306,7 +309,7 @@ test('a platform that refuses or throws for a while: the drill goes on, the line
     broken = false;
     play(first.slice(12));
     // The drill's commit worked, but the answers refused before it are lost.
-    assert.equal(platform.commits, 1);
+    assert.equal(platform.commits, 2);
     assert.deepEqual(told.trouble, [true]);
     assert.equal(scorm.line, TROUBLE);
     play(second);
@@ -327,7 +330,7 @@ test('a needed element always refused: the line from the first refusal to the en
   play(drillEvents(1, 20).slice(4), drillEvents(2, 10));
   assert.deepEqual(told.trouble, [true], 'never cleared, never repainted again');
   assert.deepEqual(told.warnings, ['SCORM LMSSetValue(cmi.interactions.n.result, correct): 101 General exception']);
-  assert.equal(platform.commits, 2);
+  assert.equal(platform.commits, 4);
   assert.equal(scorm.end(), false);
   assert.equal(scorm.ending, UNSENT);
 });
@@ -401,11 +404,22 @@ test('LMSInitialize refused: tried again once a drill, not before every report',
   assert.equal(told.warnings.length, 1);
 });
 
-// A window with the listeners a page's window keeps, and their events.
+// A window and its document with the listeners they keep, and their
+// events; `hide()` and `show()` as the browser puts the tab away and back.
 function frame(parent) {
   const listeners = {};
-  const w = { parent, listeners, addEventListener: (name, f) => { (listeners[name] ||= []).push(f); } };
+  const listen = (name, f) => { (listeners[name] ||= []).push(f); };
+  const document = { hidden: false, addEventListener: listen };
+  const w = { parent, listeners, document, addEventListener: listen };
   w.fire = (name, event = {}) => (listeners[name] || []).forEach((f) => f(event));
+  w.hide = () => {
+    document.hidden = true;
+    w.fire('visibilitychange');
+  };
+  w.show = () => {
+    document.hidden = false;
+    w.fire('visibilitychange');
+  };
   return w;
 }
 
@@ -438,7 +452,7 @@ test('a page kept in the back and forward cache: committed, not finished, and it
   const drill = drillEvents(2, 30);
   drill.slice(0, 8).forEach((e) => scorm.hear(e));
   page.fire('pagehide', { persisted: true });
-  assert.deepEqual([platform.commits, platform.finishes], [1, 0]);
+  assert.deepEqual([platform.commits, platform.finishes], [2, 0]);
   assert.equal(platform.values['cmi.suspend_data'], '{"drills":[0,1,0,0]}', 'the drill under way is kept');
   page.fire('pageshow', { persisted: true });
   drill.slice(8).forEach((e) => scorm.hear(e));
@@ -448,6 +462,127 @@ test('a page kept in the back and forward cache: committed, not finished, and it
   assert.equal(platform.finishes, 1);
   assert.equal(scorm.ending, SENT);
   assert.deepEqual(platform.errors, []);
+});
+
+test('a tab put away: committed once as it hides, however it hides, and again each time it comes back and hides', () => {
+  const { platform, top } = platformOnTop();
+  const page = frame(top);
+  const scorm = connectPlatform(page, { warn: () => {} });
+  const drill = drillEvents(2, 30);
+  drill.slice(0, 8).forEach((e) => scorm.hear(e));
+  const begun = platform.commits;
+  page.hide();
+  page.fire('freeze');
+  page.fire('pagehide', { persisted: true });
+  assert.equal(platform.commits, begun + 1, 'one commit for one hiding');
+  assert.equal(platform.finishes, 0);
+  // What the answers so far set is stored: a tab discarded now loses none.
+  assert.equal(platform.nextSitting().interactions().length, 3);
+  page.hide();
+  assert.equal(platform.commits, begun + 1);
+  page.show();
+  drill.slice(8, 20).forEach((e) => scorm.hear(e));
+  page.hide();
+  assert.equal(platform.commits, begun + 2);
+  assert.equal(platform.nextSitting().interactions().length, 8);
+  page.show();
+  drill.slice(20).forEach((e) => scorm.hear(e));
+  assert.equal(platform.interactions().length, 30);
+  assert.equal(platform.values['cmi.core.score.raw'], '100');
+  assert.deepEqual(platform.errors, []);
+});
+
+test('a tab put away in review, browse or without credit: nothing is committed', () => {
+  for (const held of [{ 'cmi.core.lesson_mode': 'review', 'cmi.core.credit': 'no-credit' },
+    { 'cmi.core.lesson_mode': 'browse' }, { 'cmi.core.credit': 'no-credit' }]) {
+    const platform = new FakePlatform({ 'cmi.core.lesson_status': 'passed', ...held });
+    const top = { API: platform };
+    top.parent = top;
+    const page = frame(top);
+    const scorm = connectPlatform(page, { warn: () => {} });
+    drillEvents(1, 30).slice(0, 8).forEach((e) => scorm.hear(e));
+    page.hide();
+    page.fire('freeze');
+    assert.deepEqual([platform.commits, setValues(platform)], [0, []], JSON.stringify(held));
+  }
+});
+
+test('a drill cut short by the browser after the platform stored part of it: the next sitting never numbers it again', () => {
+  const first = sitting();
+  const drill = drillEvents(2, 30);
+  first.play(drill.slice(0, 20)); // eight answers
+  // The platform's own auto-commit took the answers so far; then the
+  // browser died: no finish, no pagehide.
+  first.platform.store();
+  const next = sitting(first.platform.nextSitting().values);
+  next.play(drillEvents(2, 20), { kind: 'end' });
+  const ids = next.platform.interactions().map((i) => i.id);
+  assert.equal(ids.length, 38);
+  assert.equal(new Set(ids).size, 38, 'no id twice');
+  assert.deepEqual([ids[7], ids[8]], ['n2-d1-q03-past', 'n2-d2-q01-infinitive']);
+  assert.equal(next.platform.values['cmi.suspend_data'], '{"drills":[0,2,0,0]}');
+  assert.deepEqual(next.platform.errors, []);
+});
+
+test('a platform that keeps no interactions, or no objectives: no line, one note, the score and status go', () => {
+  for (const [notKept, resumed] of [[['interactions'], false], [['interactions'], true], [['objectives'], false],
+    [['interactions', 'objectives'], true]]) {
+    const what = `${notKept}, ${resumed ? 'resumed' : 'new'}`;
+    const { platform, scorm, told, play } = sitting({ 'cmi.core.entry': resumed ? 'resume' : 'ab-initio' }, {});
+    platform.notKept = notKept;
+    play(drillEvents(3, 21), drillEvents(3, 24), { kind: 'end' });
+    assert.deepEqual(told.trouble, [], what);
+    assert.equal(scorm.line, '', what);
+    assert.equal(scorm.ending, SENT, what);
+    assert.equal(told.warnings.length, notKept.length, what);
+    for (const [i, array] of notKept.entries()) {
+      assert.match(told.warnings[i], new RegExp(`^SCORM \\w+\\(cmi\\.${array}\\.\\S+\\): 401 Not implemented error$`), what);
+    }
+    // Not asked again: one refusal of each at most.
+    const asked = (array) => setValues(platform).filter((c) => c[1].startsWith(`cmi.${array}.`)).length;
+    for (const array of notKept) assert.ok(asked(array) <= 1, `${what}: ${asked(array)} writes of ${array}`);
+    assert.equal(platform.values['cmi.core.score.raw'], '80', what);
+    assert.equal(platform.values['cmi.core.lesson_status'], 'completed', what);
+    assert.equal(platform.finishes, 1);
+  }
+});
+
+test('a write the platform answers "not implemented" drops that kind for the sitting, without the line', () => {
+  const { platform, scorm, told, play } = sitting();
+  platform.refuse = (name, [element]) => name === 'LMSSetValue' && element.endsWith('.student_response');
+  const answer = platform.answer.bind(platform);
+  platform.answer = (name, args, code, value) => answer(name, args, code === '101' ? '401' : code, value);
+  play(drillEvents(1, 30), drillEvents(2, 30), { kind: 'end' });
+  assert.deepEqual([told.trouble, scorm.ending], [[], SENT]);
+  assert.equal(told.warnings.length, 1);
+  assert.equal(setValues(platform).filter((c) => c[1].endsWith('.student_response')).length, 1);
+  assert.equal(platform.interactions().length, 60);
+});
+
+test('counts a resumed attempt cannot read: those arrays left alone, the score floor kept; a new attempt starts at 0', () => {
+  const held = {
+    'cmi.core.lesson_status': 'incomplete', 'cmi.core.score.raw': '90', 'cmi.suspend_data': '{"drills":[1,0,0,0]}',
+    'cmi.objectives.0.id': 'nivel-1', 'cmi.objectives.0.score.raw': '90', 'cmi.objectives.0.status': 'completed',
+    ...journal(30),
+  };
+  const unreadable = { 'cmi.interactions._count': '101', 'cmi.objectives._count': '201' };
+  for (const entry of ['resume', '']) {
+    const platform = new FakePlatform({ ...held, 'cmi.core.entry': entry }, { unreadable });
+    const before = { ...platform.values };
+    const scorm = createScorm(platform, { warn: () => {} });
+    drillEvents(1, 20).forEach((e) => scorm.hear(e));
+    scorm.end();
+    const changed = Object.keys(platform.values).filter((k) => platform.values[k] !== before[k]);
+    assert.deepEqual(changed.filter((k) => /^cmi\.(interactions|objectives)\./.test(k)), [], `entry '${entry}'`);
+    assert.equal(platform.values['cmi.core.score.raw'], '90');
+    assert.equal(platform.values['cmi.core.lesson_status'], 'completed');
+    assert.equal(scorm.ending, SENT);
+  }
+  const fresh = new FakePlatform({ 'cmi.core.entry': 'ab-initio' }, { unreadable });
+  const scorm = createScorm(fresh, { warn: () => {} });
+  drillEvents(1, 20).forEach((e) => scorm.hear(e));
+  assert.equal(fresh.interactions().length, 30);
+  assert.deepEqual(Object.keys(fresh.objectives()), ['nivel-1']);
 });
 
 test('the platform is found in the page\'s own window, its parents, then the opener; another origin is none', () => {
