@@ -137,6 +137,11 @@
       if (!painter.renderer) {
         painter.renderer = new V.Renderer(dom.canvas, font);
         painter.blinker = new V.Blinker(painter.renderer, dom.picture);
+        // Drawn whole again, the layers too, at the same size.
+        painter.renderer.onRestored = () => {
+          painter.resize();
+          painter.request();
+        };
       }
       painter.renderer.resize(g.scale);
       painter.blinker.resize(g.ratio);

@@ -89,6 +89,16 @@
       this.scale = null;
       this.large = null; // the picture at whole factors, for a smooth reduction
       this.enlarged = false; // whether the scale draws through it
+      this.onRestored = () => {}; // set by the page
+      this.watch(canvas);
+      this.watch(this.picture);
+    }
+
+    // A canvas whose contents the browser dropped (after a device's sleep,
+    // say) comes back empty, its settings lost: whoever draws is told, to
+    // draw all again.
+    watch(canvas) {
+      canvas.addEventListener('contextrestored', () => this.onRestored());
     }
 
     // Sizes the canvas for a scale of size.js; the next paint draws it all.
@@ -111,6 +121,7 @@
       if (this.enlarged) {
         if (!this.large) {
           this.large = this.canvas.ownerDocument.createElement('canvas');
+          this.watch(this.large);
           this.largeContext = this.large.getContext('2d', { alpha: false });
         }
         this.large.width = WIDTH * scale.drawX;
@@ -258,6 +269,7 @@
         const canvas = holder.ownerDocument.createElement('canvas');
         canvas.style.display = 'none';
         holder.appendChild(canvas);
+        renderer.watch(canvas);
         this.layers.push({ quarter, canvas, rows: null, looks: null, animation: null, top: 0 });
       }
       this.ratio = 1;

@@ -246,17 +246,21 @@ async function cursor(tab, url) {
 // blinks over it, must be what a whole reduction of the same screen would
 // be, pixel for pixel: in every phase of the blink at the menu, then after
 // typed and erased letters in a drill.
+// What shows at `at` ms against the renderer's whole frame then: how
+// many pixels differ, and whether the screen is crisp.
+async function shownAgainstWhole(tab, at) {
+  await installHelpers(tab);
+  return tab.run((when) => {
+    const a = new Uint32Array(window.__shownAt(when).buffer);
+    const b = new Uint32Array(window.__wholeAt(when).buffer);
+    let differ = 0;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
+    return { crisp: Verbos.page.renderer.scale.crisp, differ };
+  }, at);
+}
+
 async function sharpFrames(tab, url) {
-  const sameAsWhole = async (at) => {
-    await installHelpers(tab);
-    return tab.run((when) => {
-      const a = new Uint32Array(window.__shownAt(when).buffer);
-      const b = new Uint32Array(window.__wholeAt(when).buffer);
-      let differ = 0;
-      for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) differ++;
-      return { crisp: Verbos.page.renderer.scale.crisp, differ };
-    }, at);
-  };
+  const sameAsWhole = (at) => shownAgainstWhole(tab, at);
   for (const [width, height] of [[1080, 800], [500, 300]]) {
     await tab.size(width, height);
     await tab.open(url);
@@ -275,6 +279,36 @@ async function sharpFrames(tab, url) {
     for (const at of [0, 114]) {
       assert.equal((await sameAsWhole(at)).differ, 0, `after ${key.key || key}, at ${at} ms: pixels unlike a whole reduction`);
     }
+  }
+}
+
+// A device that slept may drop what its canvases held and give them back
+// empty (their 2D contexts lost, then restored): the page draws the
+// screen whole again, and what blinks over it, in every quarter.
+async function contextRestored(tab, url) {
+  // A sharp window: the picture goes through all the renderer's canvases.
+  await tab.size(1080, 800);
+  await tab.open(url);
+  await settle(tab);
+  await fixClock(tab);
+  await typePieces(tab, drill.steps());
+  await settle(tab);
+  const quarter = (1000 * facts.cursorFrames) / facts.framesPerSecond;
+  const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
+  await tab.run(() => {
+    const r = Verbos.page.renderer;
+    const canvases = [r.canvas, r.picture, r.large, ...Verbos.page.blinker.layers.map((l) => l.canvas)];
+    for (const c of canvases.filter(Boolean)) {
+      c.dispatchEvent(new Event('contextlost'));
+      // Emptied as a lost context leaves it: a canvas given its size again.
+      c.width = c.width;
+      c.dispatchEvent(new Event('contextrestored'));
+    }
+  });
+  await settle(tab, 'the screen drawn again');
+  for (let q = 0; q < quarters; q++) {
+    const { differ } = await shownAgainstWhole(tab, (q + 0.5) * quarter);
+    assert.equal(differ, 0, `quarter ${q}: pixels unlike the whole frame after the canvases came back`);
   }
 }
 
@@ -623,7 +657,7 @@ async function uprightPhone(tab, url) {
 }
 
 const CORE = {
-  menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, endingAndRestart, narrated,
+  menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, contextRestored, endingAndRestart, narrated,
   accessible, sizes, shortWindow, endingMovesNothing, uprightPhone,
 };
 
