@@ -49,11 +49,14 @@ async function startSite() {
   fs.mkdirSync(path.join(root, 'player'));
   fs.copyFileSync(path.join(__dirname, 'player.html'), path.join(root, 'player', 'index.html'));
   fs.copyFileSync(RUNTIME, path.join(root, 'player', 'scorm12.min.js'));
-  const server = await serve(root);
+  const store = {};
+  const server = await serve(root, 0, store);
   const other = await serve(root);
   return {
     player: (query = '') => server.url(`player/${query ? '?' + query : ''}`),
     foreign: () => other.url('scorm/verbos.html'),
+    // The attempt `name` as the platform's server last stored it.
+    stored: (name) => (store[name] ? store[name].cmi : null),
     close: async () => {
       await server.close();
       await other.close();
@@ -141,7 +144,8 @@ async function wholeDrill(tab, site, record) {
   assert.deepEqual(p.held.core.score, { raw: SCORE, min: '0', max: '100' });
   assert.equal(p.held.core.lesson_status, 'completed');
   assert.deepEqual(Object.values(p.held.objectives).map((o) => [o.id, o.score.raw, o.status]), [['nivel-2', SCORE, 'completed']]);
-  assert.equal(p.commits, 1);
+  // As the drill began, with its number, and after it.
+  assert.equal(p.commits, 2);
   assert.equal(p.finishes, 0);
   assert.equal(await notice(frame), '');
   if (record) record('after one drill', p.held);
@@ -157,7 +161,7 @@ async function wholeDrill(tab, site, record) {
   assert.equal(new Set(ids).size, 60);
   assert.ok(ids.slice(30).every((id) => id.startsWith('n2-d2-')), ids[30]);
   assert.equal(second.held.core.score.raw, SCORE);
-  assert.equal(second.commits, 2);
+  assert.equal(second.commits, 4);
   await tab.type('f');
   await C.settle(frame, 'the end');
   const end = await platform(tab);
@@ -378,14 +382,143 @@ async function manifest(tab) {
   assert.equal(fs.readFileSync(path.join(folder, 'verbos.html'), 'utf8'), fs.readFileSync(path.join(BUILD, 'verbos.html'), 'utf8'));
 }
 
-const CHECKS = { wholeDrill, mastery, navigatedAway, refused, resumed, review, noPlatform, focus, frameSize };
+// A finished attempt looked at again: its time as the platform adds it up
+// at the finish is what it was; a session's time would lengthen it.
+async function reviewTime(tab, site) {
+  const query = holding({ lesson_status: 'passed', lesson_mode: 'review', credit: 'no-credit', total_time: '00:05:00' });
+  const frame = await open(tab, site.player(`${query}&store=review`));
+  await typeDrill(tab, frame);
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  const stored = await waitFor(() => site.stored('review'), 'the finish stored');
+  assert.equal(stored.core.total_time, '00:05:00');
+  assert.equal(stored.core.lesson_status, 'passed');
+}
+
+// A platform that keeps no interactions, as SCORM 1.2 lets it: the pupil
+// is never told of a fault, and the score and status reach the teacher.
+async function withoutInteractions(tab, site) {
+  const frame = await open(tab, site.player('without=interactions'));
+  const steps = drill.steps();
+  await typeDrill(tab, frame, steps.slice(0, 4));
+  assert.equal(await notice(frame), '');
+  await typeDrill(tab, frame, steps.slice(4));
+  assert.equal(await notice(frame), '');
+  const p = await platform(tab);
+  assert.deepEqual(p.held.core.score, { raw: SCORE, min: '0', max: '100' });
+  assert.equal(p.held.core.lesson_status, 'completed');
+  assert.deepEqual(Object.keys(p.held.interactions), []);
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  assert.equal(await notice(frame), SENT);
+}
+
+// A resumed attempt whose counts the platform cannot tell: what it holds
+// is not written over, and its best stays.
+async function unreadableCounts(tab, site) {
+  const frame = await open(tab, site.player(`${holding({ entry: 'resume' })}&unreadable=1`));
+  const before = (await platform(tab)).held;
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  const p = await platform(tab);
+  assert.deepEqual(p.held.interactions, before.interactions);
+  assert.deepEqual(p.held.objectives, before.objectives);
+  assert.equal(p.held.core.score.raw, '90');
+  assert.equal(p.held.core.lesson_status, 'completed');
+  assert.equal(await notice(frame), '');
+}
+
+const CHECKS = {
+  wholeDrill, mastery, navigatedAway, refused, resumed, review, reviewTime, withoutInteractions, unreadableCounts,
+  noPlatform, focus, frameSize,
+};
+
+// Waits (not a time limit) until `read()` gives something.
+async function waitFor(read, what) {
+  for (let i = 0; i < 500; i++) {
+    const got = await read();
+    if (got) return got;
+    await C.sleep(20);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+// The attempt as a platform hands it to the next sitting, from what its
+// server stored: resumed with credit, the interactions' ids alone.
+function laterSitting(cmi) {
+  const core = { lesson_status: cmi.core.lesson_status, score: cmi.core.score, entry: '' };
+  return `held=${encodeURIComponent(JSON.stringify({
+    core, suspend_data: cmi.suspend_data,
+    objectives: Object.values(cmi.objectives || {}).map(({ id, score, status }) => ({ id, score, status })),
+    interactions: Object.values(cmi.interactions || {}).map(({ id }) => ({ id })),
+  }))}`;
+}
+
+const storedIds = (cmi) => Object.values(cmi.interactions || {}).map((i) => i.id);
+// The steps of the known drill up to its `n`th answer.
+const firstAnswers = (n) => {
+  const steps = drill.steps();
+  let enters = 0;
+  return steps.slice(0, steps.findIndex((p) => p.key === 'Enter' && ++enters === n) + 1);
+};
+
+// The browser dies in the middle of a drill, with no pagehide: what the
+// platform stored by itself (its auto-commit) is the attempt's, and the
+// next sitting goes on after it, its drill numbered after the cut one.
+async function crashAfterAutoCommit(engine, site) {
+  const tab = await engine.tab();
+  const frame = await open(tab, site.player('store=auto&autocommit=1'));
+  await typeDrill(tab, frame, firstAnswers(8));
+  await waitFor(() => { const s = site.stored('auto'); return s && storedIds(s).length === 8; }, 'the auto-commit');
+  await engine.crash(tab);
+  const next = await engine.tab();
+  try {
+    const again = await open(next, site.player(`${laterSitting(site.stored('auto'))}&store=auto`));
+    await typeDrill(next, again);
+    const ids = storedIds(site.stored('auto'));
+    assert.equal(ids.length, 38);
+    assert.equal(new Set(ids).size, 38, 'no id twice');
+    assert.deepEqual(ids.slice(8), expectedInteractions(2, 2).map((i) => i[0]));
+    assert.equal(site.stored('auto').suspend_data, '{"drills":[0,2,0,0]}');
+  } finally {
+    await next.done?.();
+  }
+}
+
+// A drill, then part of the next, and the pupil switches to another app;
+// the tab is then discarded with no further event: what was answered
+// before it was hidden is stored.
+async function hiddenThenCrashed(engine, site) {
+  const tab = await engine.tab();
+  const frame = await open(tab, site.player('store=hidden'));
+  await typeDrill(tab, frame);
+  await tab.type('c');
+  await C.settle(frame);
+  await typeDrill(tab, frame, firstAnswers(8));
+  await engine.hide(tab);
+  await waitFor(() => { const s = site.stored('hidden'); return s && storedIds(s).length === 38; }, 'the commit as the tab hid');
+  await engine.crash(tab);
+  const stored = site.stored('hidden');
+  assert.deepEqual(storedIds(stored).slice(30), expectedInteractions(2, 2).slice(0, 8).map((i) => i[0]));
+  assert.equal(stored.suspend_data, '{"drills":[0,2,0,0]}');
+  assert.equal(stored.core.score.raw, SCORE);
+}
+
+const CRASHES = { crashAfterAutoCommit, hiddenThenCrashed };
 
 // Registers every check with node's test runner, in a site started for
 // them; `engine.tab()` as checks.js's runCore has it.
+//
+// Where the engine can also hide a tab (`engine.hide(tab)`) and crash its
+// renderer (`engine.crash(tab)`, which lets go of it), the checks of a
+// browser that dies run too.
 function runPlatform(engine, test, record) {
   let site;
   test.before(async () => { site = await startSite(); });
   test.after(async () => { await site?.close(); });
+  if (engine.crash) {
+    for (const [name, body] of Object.entries(CRASHES)) test(`in a platform: ${name}`, () => body(engine, site));
+  }
   for (const [name, body] of Object.entries(CHECKS)) {
     test(`in a platform: ${name}`, async () => {
       const tab = await engine.tab();

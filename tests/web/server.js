@@ -2,7 +2,9 @@
 // school's web space would serve it: a folder's address serves its
 // index.html. Every request is recorded, so a test can tell that the page
 // asked for nothing after loading. A server started again on the port of
-// one closed is the same site to a browser.
+// one closed is the same site to a browser. With `store`, it is also a
+// learning platform's server: what is posted to /store/NAME is kept as
+// store[NAME], the last post winning, as a platform keeps each commit.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -15,10 +17,34 @@ const TYPES = {
 
 const isDir = (file) => fs.existsSync(file) && fs.statSync(file).isDirectory();
 
-function serve(root, port = 0) {
+const STORE = /^\/store\/([\w-]+)$/;
+
+function keep(store, name, req, res) {
+  let body = '';
+  req.setEncoding('utf8');
+  req.on('data', (chunk) => { body += chunk; });
+  req.on('end', () => {
+    try {
+      store[name] = JSON.parse(body);
+    } catch (e) {
+      res.writeHead(400);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify({ result: 'true', errorCode: 0 }));
+  });
+}
+
+function serve(root, port = 0, store = null) {
   const requests = [];
   const server = http.createServer((req, res) => {
     requests.push(req.url);
+    const posted = STORE.exec(req.url);
+    if (store && req.method === 'POST' && posted) {
+      keep(store, posted[1], req, res);
+      return;
+    }
     const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^([/\\])+/, '');
     const asked = path.join(root, name);
     const file = isDir(asked) ? path.join(asked, 'index.html') : asked;

@@ -61,6 +61,19 @@ S.runPlatform({
     tab.done = tab.close;
     return tab;
   },
+  // Another tab brought to the front, as a pupil switching apps.
+  async hide(tab) {
+    const other = await tab.page.browserContext().newPage();
+    await other.bringToFront();
+  },
+  // The renderer ended as a phone's system ends it: no event reaches the page.
+  async crash(tab) {
+    const crashed = new Promise((resolve) => tab.page.once('error', resolve));
+    const session = await tab.page.createCDPSession();
+    session.send('Page.crash').catch(() => {});
+    await crashed;
+    await tab.close();
+  },
 }, test, (when, held) => {
   runtimeHeld[when] = held;
   require('fs').writeFileSync(path.join(BUILD, 'scorm-runtime.json'), JSON.stringify(runtimeHeld, null, 2));
