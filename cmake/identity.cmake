@@ -20,6 +20,12 @@ set(VERBOS_PAGE_BUDGET 65536)
 set(VERBOS_PAGE_GZIP_BUDGET 28672)
 set(VERBOS_APP_BUDGET 102400)
 set(VERBOS_SCORM_BUDGET 40960)
+# The oldest browsers the page runs in, as the bundler names them: those of
+# school devices that no longer update (iPads of 2013-2014 stay on Safari
+# 12.1; Chromebooks and Android tablets on Chrome 80 and later; Firefox ESR
+# 78). The page's script is lowered to them when it is bundled, and its
+# tests hold what it uses against them.
+set(VERBOS_BROWSERS chrome80 firefox78 safari12.1)
 # How the SCORM package's folder is zipped: quiet, no extra attributes, no
 # entries for directories, which some platforms' unpackers refuse.
 set(VERBOS_SCORM_ZIP_OPTIONS "-q -X -D -r")
@@ -29,6 +35,7 @@ set(VERBOS_SCORM_ZIP_OPTIONS "-q -X -D -r")
 # that check them (tools/check-package, packaging/check-install) and the
 # page's tests read it rather than write it again.
 list(JOIN VERBOS_ICON_SIZES " " verbos_icon_sizes)
+list(JOIN VERBOS_BROWSERS " " verbos_browsers)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/identity.sh @ONLY CONTENT [[
 # Written by CMake from project() and cmake/identity.cmake.
 VERBOS_NAME=@PROJECT_NAME@
@@ -41,4 +48,5 @@ VERBOS_PAGE_GZIP_BUDGET=@VERBOS_PAGE_GZIP_BUDGET@
 VERBOS_APP_BUDGET=@VERBOS_APP_BUDGET@
 VERBOS_SCORM_BUDGET=@VERBOS_SCORM_BUDGET@
 VERBOS_SCORM_ZIP_OPTIONS='@VERBOS_SCORM_ZIP_OPTIONS@'
+VERBOS_BROWSERS='@verbos_browsers@'
 ]])

@@ -11,8 +11,8 @@
 # Chromium against the least a page could do; `make web-screenshots` takes
 # its pictures on pupils' devices. Each first installs what is missing.
 BUILD_WEB      ?= build-web
-WEB_PKGS       := cmake make emscripten nodejs node-terser unifont librsvg2-bin
-WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth zip
+WEB_PKGS       := cmake make emscripten nodejs node-terser esbuild unifont librsvg2-bin
+WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth zip wabt
 # Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.
 WEB_ENV        := NODE_PATH=/usr/share/nodejs
@@ -32,7 +32,7 @@ web: deps-web
 web-test: deps-web-test web
 	$(MAKE) web-node-test web-browser-test
 
-web-node-test:
+web-node-test: web-npm
 	VERBOS_WEB_BUILD=$(CURDIR)/$(BUILD_WEB) node --test tests/web/node/
 
 web-browser-test: web-npm

@@ -3,385 +3,410 @@
 // underline cursor, into a 720x400 picture that is then put on the page's
 // canvas at the scale that size.js chose. What blinks is shown by the
 // browser itself (Blinker), as the PC's display blinked by itself.
-(function (V) {
-  'use strict';
 
-  const { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT: GLYPH_ROWS } = V;
-  const { palette, attribute, blanks, framesPerSecond, blinkFrames, cursorFrames } = V.facts;
-  // The PC's blink cycle, counted in its display's frames: two blink
-  // phases, a whole number of the cursor's, called the cycle's quarters
-  // here. Each shows blinking characters and the cursor as the PC's frame
-  // counter has them: in a phase of an even count.
-  if (blinkFrames % cursorFrames !== 0) throw new Error('a blink phase is not whole cursor phases');
-  const QUARTERS = (2 * blinkFrames) / cursorFrames;
-  const quarterMs = (1000 * cursorFrames) / framesPerSecond;
-  const even = (phase) => phase % 2 === 0;
-  // The canvas shows the last quarter, with nothing blinking shown and no
-  // cursor; `held`: blinking characters held still, shown (reduced motion).
-  const LAST = QUARTERS - 1;
-  const phaseOf = (quarter, held) => ({ blink: held || even(Math.floor((quarter * cursorFrames) / blinkFrames)), cursor: even(quarter) });
-  // The phase at `now` (ms on the page's clock), as the PC's frame counter has it.
-  const phaseAt = (now, held) => phaseOf(Math.floor(now / quarterMs) % QUARTERS, held);
-  const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
-  const CURSOR_LAST = 14;
-  const CHARS = Array.from(V.facts.chars);
-  const BLANK = new Uint8Array(256);
-  for (const b of blanks) BLANK[b] = 1;
+import { facts } from '@program/facts.js';
+import { ROWS, COLS, WIDTH, HEIGHT, CELL_WIDTH, CELL_HEIGHT as GLYPH_ROWS } from './size.js';
 
-  // Whether a cell looks different in the two blink phases: it blinks and
-  // shows a character; a blank shows only its background.
-  const blinks = (ch, attr) => (attr & attribute.blink) !== 0 && !BLANK[ch];
-  const foreground = (attr) => attr & attribute.foreground;
-  const background = (attr) => (attr >> attribute.backgroundShift) & attribute.background;
+const { palette, attribute, blanks, framesPerSecond, blinkFrames, cursorFrames } = facts;
+// The PC's blink cycle, counted in its display's frames: two blink
+// phases, a whole number of the cursor's, called the cycle's quarters
+// here. Each shows blinking characters and the cursor as the PC's frame
+// counter has them: in a phase of an even count.
+if (blinkFrames % cursorFrames !== 0) throw new Error('a blink phase is not whole cursor phases');
+const QUARTERS = (2 * blinkFrames) / cursorFrames;
+const quarterMs = (1000 * cursorFrames) / framesPerSecond;
+const even = (phase) => phase % 2 === 0;
+// The canvas shows the last quarter, with nothing blinking shown and no
+// cursor; `held`: blinking characters held still, shown (reduced motion).
+const LAST = QUARTERS - 1;
+const phaseOf = (quarter, held) => ({ blink: held || even(Math.floor((quarter * cursorFrames) / blinkFrames)), cursor: even(quarter) });
+// The quarter at `now` (ms on the page's clock), as the PC's frame counter has it.
+const quarterAt = (now) => Math.floor(now / quarterMs) % QUARTERS;
+const phaseAt = (now, held) => phaseOf(quarterAt(now), held);
+const CURSOR_FIRST = 13; // scan lines 13 and 14 of the PC's underline cursor
+const CURSOR_LAST = 14;
+const CHARS = Array.from(facts.chars);
+const BLANK = new Uint8Array(256);
+for (const b of blanks) BLANK[b] = 1;
 
-  // A cell as drawn, in one number: its character and attribute, whether
-  // the blink hides the character, whether the cursor is on it.
-  const HIDDEN = 1 << 16;
-  const CURSOR = 1 << 17;
-  const cursorCell = (model) => (model.x >= 1 && model.x <= model.cols && model.y >= 1 && model.y <= ROWS
-    ? (model.y - 1) * COLS + (model.x - 1) : -1);
-  function lookOf(model, i, phase, cursor) {
-    const ch = model.ch[i], a = model.attr[i];
-    return ch | (a << 8) | (!phase.blink && blinks(ch, a) ? HIDDEN : 0) | (i === cursor ? CURSOR : 0);
+// Whether a cell looks different in the two blink phases: it blinks and
+// shows a character; a blank shows only its background.
+const blinks = (ch, attr) => (attr & attribute.blink) !== 0 && !BLANK[ch];
+const foreground = (attr) => attr & attribute.foreground;
+const background = (attr) => (attr >> attribute.backgroundShift) & attribute.background;
+
+// A cell as drawn, in one number: its character and attribute, whether
+// the blink hides the character, whether the cursor is on it.
+const HIDDEN = 1 << 16;
+const CURSOR = 1 << 17;
+const cursorCell = (model) => (model.x >= 1 && model.x <= model.cols && model.y >= 1 && model.y <= ROWS
+  ? (model.y - 1) * COLS + (model.x - 1) : -1);
+function lookOf(model, i, phase, cursor) {
+  const ch = model.ch[i], a = model.attr[i];
+  return ch | (a << 8) | (!phase.blink && blinks(ch, a) ? HIDDEN : 0) | (i === cursor ? CURSOR : 0);
+}
+
+// How far (device pixels) a change can reach through the smooth
+// reduction: a filter that reduces to no less than half reads at most two
+// source pixels either side of a device pixel, each at most one device
+// pixel wide, and one more for rounding the part out to whole pixels.
+const SMOOTHING_REACH = 3;
+
+function decodeFont(base64) {
+  if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// Nine columns of a glyph row as bits, the leftmost in bit 8. The VGA
+// repeats the eighth column into the ninth for the line-drawing
+// characters only, so that frames join and letters keep their gap.
+function glyphRow9(font, byte, row) {
+  const bits = font[byte * GLYPH_ROWS + row];
+  return (bits << 1) | (byte >= 0xc0 && byte <= 0xdf ? bits & 1 : 0);
+}
+
+class Renderer {
+  // `canvas` is the page's; `font` the glyphs, 16 bytes a character.
+  constructor(canvas, font) {
+    this.canvas = canvas;
+    this.font = font;
+    this.picture = canvas.ownerDocument.createElement('canvas');
+    this.picture.width = WIDTH;
+    this.picture.height = HEIGHT;
+    this.pictureContext = this.picture.getContext('2d');
+    this.image = this.pictureContext.createImageData(WIDTH, HEIGHT);
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    // ImageData is RGBA in memory: a little-endian word is 0xAABBGGRR.
+    const little = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+    this.colours = palette.map((rgb) => {
+      const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+      return (little ? (0xff000000 | (b << 16) | (g << 8) | r) : ((r << 24) | (g << 16) | (b << 8) | 0xff)) >>> 0;
+    });
+    this.looks = new Int32Array(ROWS * COLS).fill(-1); // of each cell as last drawn
+    this.cols = 0;
+    this.scale = null;
+    this.large = null; // the picture at whole factors, for a smooth reduction
+    this.enlarged = false; // whether the scale draws through it
+    this.onRestored = () => {}; // set by the page
+    this.watch(canvas);
+    this.watch(this.picture);
   }
 
-  // How far (device pixels) a change can reach through the smooth
-  // reduction: a filter that reduces to no less than half reads at most two
-  // source pixels either side of a device pixel, each at most one device
-  // pixel wide, and one more for rounding the part out to whole pixels.
-  const SMOOTHING_REACH = 3;
-
-  function decodeFont(base64) {
-    if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return bytes;
+  // A canvas whose contents the browser dropped (after a device's sleep,
+  // say) comes back empty, its settings lost: whoever draws is told, to
+  // draw all again.
+  watch(canvas) {
+    canvas.addEventListener('contextrestored', () => this.onRestored());
   }
 
-  // Nine columns of a glyph row as bits, the leftmost in bit 8. The VGA
-  // repeats the eighth column into the ninth for the line-drawing
-  // characters only, so that frames join and letters keep their gap.
-  function glyphRow9(font, byte, row) {
-    const bits = font[byte * GLYPH_ROWS + row];
-    return (bits << 1) | (byte >= 0xc0 && byte <= 0xdf ? bits & 1 : 0);
-  }
-
-  class Renderer {
-    // `canvas` is the page's; `font` the glyphs, 16 bytes a character.
-    constructor(canvas, font) {
-      this.canvas = canvas;
-      this.font = font;
-      this.picture = canvas.ownerDocument.createElement('canvas');
-      this.picture.width = WIDTH;
-      this.picture.height = HEIGHT;
-      this.pictureContext = this.picture.getContext('2d');
-      this.image = this.pictureContext.createImageData(WIDTH, HEIGHT);
-      this.pixels = new Uint32Array(this.image.data.buffer);
-      // ImageData is RGBA in memory: a little-endian word is 0xAABBGGRR.
-      const little = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-      this.colours = palette.map((rgb) => {
-        const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
-        return (little ? (0xff000000 | (b << 16) | (g << 8) | r) : ((r << 24) | (g << 16) | (b << 8) | 0xff)) >>> 0;
-      });
-      this.looks = new Int32Array(ROWS * COLS).fill(-1); // of each cell as last drawn
-      this.cols = 0;
-      this.scale = null;
-      this.large = null; // the picture at whole factors, for a smooth reduction
-      this.enlarged = false; // whether the scale draws through it
-      this.onRestored = () => {}; // set by the page
-      this.watch(canvas);
-      this.watch(this.picture);
-    }
-
-    // A canvas whose contents the browser dropped (after a device's sleep,
-    // say) comes back empty, its settings lost: whoever draws is told, to
-    // draw all again.
-    watch(canvas) {
-      canvas.addEventListener('contextrestored', () => this.onRestored());
-    }
-
-    // Sizes the canvas for a scale of size.js; the next paint draws it all.
-    resize(scale) {
-      this.scale = scale;
-      // Setting a canvas's size clears it and makes it anew, even to the
-      // same size; the next paint draws every cell anyway.
-      if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
-      if (this.canvas.height !== scale.height) this.canvas.height = scale.height;
-      this.context = this.canvas.getContext('2d', { alpha: false });
-      this.context.imageSmoothingEnabled = !scale.crisp;
-      // Bilinear: the reduction is never to less than half, where it loses
-      // no line, and it is the cheapest to draw.
-      this.context.imageSmoothingQuality = 'low';
-      // One picture at whole factors for every sharp size, made once: a
-      // canvas a resize would make anew holds its memory until it is
-      // collected, and window sizes change many times a second while a
-      // window is dragged.
-      this.enlarged = !scale.crisp && (scale.drawX > 1 || scale.drawY > 1);
-      if (this.enlarged) {
-        if (!this.large) {
-          this.large = this.canvas.ownerDocument.createElement('canvas');
-          this.watch(this.large);
-          this.largeContext = this.large.getContext('2d', { alpha: false });
-        }
-        this.large.width = WIDTH * scale.drawX;
-        this.large.height = HEIGHT * scale.drawY;
-        // A canvas given a size forgets its context's settings.
-        this.largeContext.imageSmoothingEnabled = false;
-      } else if (this.large) {
-        this.large.width = this.large.height = 0; // its memory back while unused
+  // Sizes the canvas for a scale of size.js; the next paint draws it all.
+  resize(scale) {
+    this.scale = scale;
+    // Setting a canvas's size clears it and makes it anew, even to the
+    // same size; the next paint draws every cell anyway.
+    if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
+    if (this.canvas.height !== scale.height) this.canvas.height = scale.height;
+    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.context.imageSmoothingEnabled = !scale.crisp;
+    // Bilinear: the reduction is never to less than half, where it loses
+    // no line, and it is the cheapest to draw.
+    this.context.imageSmoothingQuality = 'low';
+    // One picture at whole factors for every sharp size, made once: a
+    // canvas a resize would make anew holds its memory until it is
+    // collected, and window sizes change many times a second while a
+    // window is dragged.
+    this.enlarged = !scale.crisp && (scale.drawX > 1 || scale.drawY > 1);
+    if (this.enlarged) {
+      if (!this.large) {
+        this.large = this.canvas.ownerDocument.createElement('canvas');
+        this.watch(this.large);
+        this.largeContext = this.large.getContext('2d', { alpha: false });
       }
+      this.large.width = WIDTH * scale.drawX;
+      this.large.height = HEIGHT * scale.drawY;
+      // A canvas given a size forgets its context's settings.
+      this.largeContext.imageSmoothingEnabled = false;
+    } else if (this.large) {
+      this.large.width = this.large.height = 0; // its memory back while unused
+    }
+    this.looks.fill(-1);
+  }
+
+  // Draws the cells of rows `first` to `last` that look unlike what the
+  // canvas shows, as they look in `phase`, once resize() has given the
+  // canvas its size; returns how many it drew.
+  paint(model, phase, first = 0, last = ROWS - 1) {
+    const cols = model.cols;
+    if (cols !== this.cols) {
+      this.cols = cols;
       this.looks.fill(-1);
     }
-
-    // Draws the cells of rows `first` to `last` that look unlike what the
-    // canvas shows, as they look in `phase`, once resize() has given the
-    // canvas its size; returns how many it drew.
-    paint(model, phase, first = 0, last = ROWS - 1) {
-      const cols = model.cols;
-      if (cols !== this.cols) {
-        this.cols = cols;
-        this.looks.fill(-1);
-      }
-      const cursor = phase.cursor ? cursorCell(model) : -1;
-      let drawn = 0;
-      let top = ROWS, bottom = -1, left = cols, right = -1;
-      for (let r = first; r <= last; r++) {
-        for (let c = 0; c < cols; c++) {
-          const i = r * COLS + c;
-          const look = lookOf(model, i, phase, cursor);
-          if (look === this.looks[i]) continue;
-          this.looks[i] = look;
-          this.drawCell(r, c, look);
-          drawn++;
-          if (r < top) top = r;
-          if (r > bottom) bottom = r;
-          if (c < left) left = c;
-          if (c > right) right = c;
-        }
-      }
-      if (bottom >= 0) this.present(left, top, right, bottom);
-      return drawn;
-    }
-
-    // Each cell's character and attribute as last drawn, read back from
-    // its look, for the page's tests.
-    drawn() {
-      return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
-    }
-
-    drawCell(r, c, look) {
-      const a = (look >> 8) & 255;
-      const wide = COLS / this.cols;
-      const fg = this.colours[foreground(a)];
-      const bg = this.colours[background(a)];
-      const shown = look & HIDDEN ? 0 : look & 255;
-      const px = this.pixels;
-      const width = CELL_WIDTH * wide;
-      let at = r * GLYPH_ROWS * WIDTH + c * width;
-      for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
-        const underline = look & CURSOR && row >= CURSOR_FIRST && row <= CURSOR_LAST;
-        const bits = underline ? 0x1ff : glyphRow9(this.font, shown, row);
-        // Most rows of a screen are background: the first frame, drawn
-        // before the page's code has been optimised, fills them at once.
-        if (bits === 0) {
-          px.fill(bg, at, at + width);
-          continue;
-        }
-        let p = at;
-        for (let col = 8; col >= 0; col--) {
-          const colour = (bits >> col) & 1 ? fg : bg;
-          px[p++] = colour;
-          if (wide === 2) px[p++] = colour;
-        }
-      }
-    }
-
-    // The rows of device pixels that cell rows `top` to `bottom` reach on
-    // the canvas: through the smooth reduction, a little more than their own.
-    deviceRows(top, bottom) {
-      const s = this.scale;
-      const y = top * GLYPH_ROWS, h = (bottom - top + 1) * GLYPH_ROWS;
-      if (s.crisp) return { from: y * s.sy, to: (y + h) * s.sy };
-      return {
-        from: Math.max(0, Math.floor(y * s.sy) - SMOOTHING_REACH),
-        to: Math.min(s.height, Math.ceil((y + h) * s.sy) + SMOOTHING_REACH),
-      };
-    }
-
-    present(left, top, right, bottom) {
-      const cw = WIDTH / this.cols;
-      const x = left * cw, y = top * GLYPH_ROWS;
-      const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
-      this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
-      const s = this.scale;
-      if (s.crisp) {
-        this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
-      } else {
-        // The whole picture reduced, but only in the rows of device pixels
-        // that the changed cells reach: clipped there, each device pixel is
-        // what a whole reduction makes of it, and every pixel outside keeps
-        // what the last one made. Whole rows, because a browser steps across
-        // a row from its first drawn pixel, in fixed point: a row begun
-        // elsewhere rounds some pixels the other way. A part reduced alone
-        // would blend its edges with what is around it.
-        let source = this.picture;
-        if (this.enlarged) {
-          this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
-          source = this.large;
-        }
-        const { from, to } = this.deviceRows(top, bottom);
-        const c = this.context;
-        c.save();
-        c.beginPath();
-        c.rect(0, from, s.width, to - from);
-        c.clip();
-        c.drawImage(source, 0, 0, s.width, s.height);
-        c.restore();
-      }
-    }
-  }
-
-  // The screen as text, a line a row without its trailing blanks: for
-  // screen readers that read it line by line, and for copying.
-  function screenText(model) {
-    const rows = [];
-    for (let r = 0; r < ROWS; r++) {
-      let row = '';
-      for (let c = 0; c < model.cols; c++) row += CHARS[model.ch[r * COLS + c]];
-      rows.push(row.replace(/\s+$/, ''));
-    }
-    return rows.join('\n');
-  }
-
-  // What blinks, shown by the browser: over the canvas, a layer for each
-  // quarter of the cycle but the last, holding the rows where that quarter
-  // looks unlike the canvas, and shown by an animation of the browser's own
-  // in its quarter alone. While only the blink changes, no script runs and
-  // no canvas changes. Each layer is drawn on the canvas and copied from
-  // it, pixel for pixel, so it is what the canvas would show in its quarter.
-  class Blinker {
-    // `renderer` draws the canvas; `holder` is the element it is in.
-    constructor(renderer, holder) {
-      this.renderer = renderer;
-      this.layers = [];
-      for (let quarter = 0; quarter < LAST; quarter++) {
-        const canvas = holder.ownerDocument.createElement('canvas');
-        canvas.style.display = 'none';
-        holder.appendChild(canvas);
-        renderer.watch(canvas);
-        this.layers.push({ quarter, canvas, rows: null, looks: null, animation: null, top: 0 });
-      }
-      this.ratio = 1;
-      this.stale = true;
-    }
-
-    // After the renderer's resize: `ratio` device pixels a CSS pixel.
-    resize(ratio) {
-      this.ratio = ratio;
-      this.stale = true;
-    }
-
-    // Draws `model`: the canvas in the last quarter's look, and each layer
-    // again where the screen looks different in its quarter now.
-    update(model, held) {
-      const r = this.renderer;
-      const base = phaseOf(LAST, held);
-      r.paint(model, base);
-      const canvasLooks = looksOf(model, base);
-      let drawn = false;
-      for (const layer of this.layers) {
-        const phase = phaseOf(layer.quarter, held);
-        const looks = looksOf(model, phase);
-        const rows = differingRows(looks, canvasLooks);
-        if (!rows) {
-          this.hide(layer);
-          continue;
-        }
-        // Shown first: a canvas drawn while it is not displayed may be
-        // displayed without what was drawn.
-        this.show(layer);
-        if (!this.stale && layer.looks && sameLooks(looks, layer.looks)) continue;
-        // Pixels a row away reach a layer's edges through the reduction:
-        // the rows around it are drawn too, in this quarter's look (the
-        // canvas's, unless an earlier layer left its own there).
-        r.paint(model, phase, Math.max(0, rows.first - 1), Math.min(ROWS - 1, rows.last + 1));
-        this.copy(layer, rows);
-        layer.rows = rows;
-        layer.looks = looks;
-        drawn = true;
-      }
-      if (drawn) r.paint(model, base);
-      this.stale = false;
-    }
-
-    copy(layer, rows) {
-      const r = this.renderer;
-      const { from, to } = r.deviceRows(rows.first, rows.last);
-      const c = layer.canvas;
-      const width = r.scale.width, height = to - from;
-      if (c.width !== width) c.width = width;
-      if (c.height !== height) c.height = height;
-      const context = c.getContext('2d', { alpha: false });
-      context.imageSmoothingEnabled = false;
-      context.drawImage(r.canvas, 0, from, width, height, 0, 0, width, height);
-      c.style.width = width / this.ratio + 'px';
-      c.style.height = height / this.ratio + 'px';
-      c.style.transform = `translateY(${from / this.ratio}px)`;
-      layer.top = from;
-    }
-
-    show(layer) {
-      if (layer.animation) return;
-      layer.canvas.style.display = '';
-      layer.animation = layer.canvas.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
-      // In the PC's phase: the cycle counted from the page's time origin.
-      layer.animation.startTime = 0;
-    }
-
-    hide(layer) {
-      if (!layer.animation) return;
-      layer.animation.cancel();
-      layer.animation = null;
-      layer.rows = layer.looks = null;
-      layer.canvas.style.display = 'none';
-      layer.canvas.width = layer.canvas.height = 0; // its memory back while unused
-    }
-
-    stop() {
-      for (const layer of this.layers) this.hide(layer);
-    }
-  }
-
-  // A layer's animation: shown in its quarter of the cycle, hidden in the others.
-  function quarterFrames(quarter) {
-    const frames = [];
-    for (let q = 0; q < QUARTERS; q++) frames.push({ offset: q / QUARTERS, opacity: q === quarter ? 1 : 0, easing: 'step-end' });
-    frames.push({ offset: 1, opacity: 0 });
-    return frames;
-  }
-
-  // How every cell of the screen looks in `phase`, and its columns.
-  function looksOf(model, phase) {
     const cursor = phase.cursor ? cursorCell(model) : -1;
-    const looks = new Int32Array(ROWS * COLS + 1);
-    for (let i = 0; i < ROWS * COLS; i++) if (i % COLS < model.cols) looks[i] = lookOf(model, i, phase, cursor);
-    looks[ROWS * COLS] = model.cols;
-    return looks;
-  }
-
-  // The first and last row where two screens' looks differ, or null.
-  function differingRows(a, b) {
-    let first = -1, last = -1;
-    for (let i = 0; i < ROWS * COLS; i++) {
-      if (a[i] === b[i]) continue;
-      last = Math.floor(i / COLS);
-      if (first < 0) first = last;
+    let drawn = 0;
+    let top = ROWS, bottom = -1, left = cols, right = -1;
+    for (let r = first; r <= last; r++) {
+      for (let c = 0; c < cols; c++) {
+        const i = r * COLS + c;
+        const look = lookOf(model, i, phase, cursor);
+        if (look === this.looks[i]) continue;
+        this.looks[i] = look;
+        this.drawCell(r, c, look);
+        drawn++;
+        if (r < top) top = r;
+        if (r > bottom) bottom = r;
+        if (c < left) left = c;
+        if (c > right) right = c;
+      }
     }
-    return first < 0 ? null : { first, last };
+    if (bottom >= 0) this.present(left, top, right, bottom);
+    return drawn;
   }
 
-  const sameLooks = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+  // Each cell's character and attribute as last drawn, read back from
+  // its look, for the page's tests.
+  drawn() {
+    return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
+  }
 
-  Object.assign(V, { Renderer, Blinker, glyphRow9, decodeFont, screenText, phaseOf, phaseAt });
-})(globalThis.Verbos = globalThis.Verbos || {});
+  drawCell(r, c, look) {
+    const a = (look >> 8) & 255;
+    const wide = COLS / this.cols;
+    const fg = this.colours[foreground(a)];
+    const bg = this.colours[background(a)];
+    const shown = look & HIDDEN ? 0 : look & 255;
+    const px = this.pixels;
+    const width = CELL_WIDTH * wide;
+    let at = r * GLYPH_ROWS * WIDTH + c * width;
+    for (let row = 0; row < GLYPH_ROWS; row++, at += WIDTH) {
+      const underline = look & CURSOR && row >= CURSOR_FIRST && row <= CURSOR_LAST;
+      const bits = underline ? 0x1ff : glyphRow9(this.font, shown, row);
+      // Most rows of a screen are background: the first frame, drawn
+      // before the page's code has been optimised, fills them at once.
+      if (bits === 0) {
+        px.fill(bg, at, at + width);
+        continue;
+      }
+      let p = at;
+      for (let col = 8; col >= 0; col--) {
+        const colour = (bits >> col) & 1 ? fg : bg;
+        px[p++] = colour;
+        if (wide === 2) px[p++] = colour;
+      }
+    }
+  }
+
+  // The rows of device pixels that cell rows `top` to `bottom` reach on
+  // the canvas: through the smooth reduction, a little more than their own.
+  deviceRows(top, bottom) {
+    const s = this.scale;
+    const y = top * GLYPH_ROWS, h = (bottom - top + 1) * GLYPH_ROWS;
+    if (s.crisp) return { from: y * s.sy, to: (y + h) * s.sy };
+    return {
+      from: Math.max(0, Math.floor(y * s.sy) - SMOOTHING_REACH),
+      to: Math.min(s.height, Math.ceil((y + h) * s.sy) + SMOOTHING_REACH),
+    };
+  }
+
+  present(left, top, right, bottom) {
+    const cw = WIDTH / this.cols;
+    const x = left * cw, y = top * GLYPH_ROWS;
+    const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
+    this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
+    const s = this.scale;
+    if (s.crisp) {
+      this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
+    } else {
+      // The whole picture reduced, but only in the rows of device pixels
+      // that the changed cells reach: clipped there, each device pixel is
+      // what a whole reduction makes of it, and every pixel outside keeps
+      // what the last one made. Whole rows, because a browser steps across
+      // a row from its first drawn pixel, in fixed point: a row begun
+      // elsewhere rounds some pixels the other way. A part reduced alone
+      // would blend its edges with what is around it.
+      let source = this.picture;
+      if (this.enlarged) {
+        this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
+        source = this.large;
+      }
+      const { from, to } = this.deviceRows(top, bottom);
+      const c = this.context;
+      c.save();
+      c.beginPath();
+      c.rect(0, from, s.width, to - from);
+      c.clip();
+      c.drawImage(source, 0, 0, s.width, s.height);
+      c.restore();
+    }
+  }
+}
+
+// The screen as text, a line a row without its trailing blanks: for
+// screen readers that read it line by line, and for copying.
+function screenText(model) {
+  const rows = [];
+  for (let r = 0; r < ROWS; r++) {
+    let row = '';
+    for (let c = 0; c < model.cols; c++) row += CHARS[model.ch[r * COLS + c]];
+    rows.push(row.replace(/\s+$/, ''));
+  }
+  return rows.join('\n');
+}
+
+// What blinks, shown by the browser: over the canvas, a layer for each
+// quarter of the cycle but the last, holding the rows where that quarter
+// looks unlike the canvas, and shown by an animation of the browser's own
+// in its quarter alone. While only the blink changes, no script runs and
+// no canvas changes. Each layer is drawn on the canvas and copied from
+// it, pixel for pixel, so it is what the canvas would show in its quarter.
+class Blinker {
+  // `renderer` draws the canvas; `holder` is the element it is in.
+  constructor(renderer, holder) {
+    this.renderer = renderer;
+    this.layers = [];
+    for (let quarter = 0; quarter < LAST; quarter++) {
+      const canvas = holder.ownerDocument.createElement('canvas');
+      canvas.style.display = 'none';
+      holder.appendChild(canvas);
+      renderer.watch(canvas);
+      this.layers.push({ quarter, canvas, rows: null, looks: null, shown: false, animation: null, top: 0 });
+    }
+    this.ratio = 1;
+    this.stale = true;
+    // Where the browser cannot animate an element (Safari before 13.1), a
+    // timer shows each layer in its quarter, while the page is seen.
+    this.timed = typeof holder.animate !== 'function';
+    this.timer = null;
+    this.seen = () => !holder.ownerDocument.hidden;
+  }
+
+  // After the renderer's resize: `ratio` device pixels a CSS pixel.
+  resize(ratio) {
+    this.ratio = ratio;
+    this.stale = true;
+  }
+
+  // Draws `model`: the canvas in the last quarter's look, and each layer
+  // again where the screen looks different in its quarter now.
+  update(model, held) {
+    const r = this.renderer;
+    const base = phaseOf(LAST, held);
+    r.paint(model, base);
+    const canvasLooks = looksOf(model, base);
+    let drawn = false;
+    for (const layer of this.layers) {
+      const phase = phaseOf(layer.quarter, held);
+      const looks = looksOf(model, phase);
+      const rows = differingRows(looks, canvasLooks);
+      if (!rows) {
+        this.hide(layer);
+        continue;
+      }
+      // Shown first: a canvas drawn while it is not displayed may be
+      // displayed without what was drawn.
+      this.show(layer);
+      if (!this.stale && layer.looks && sameLooks(looks, layer.looks)) continue;
+      // Pixels a row away reach a layer's edges through the reduction:
+      // the rows around it are drawn too, in this quarter's look (the
+      // canvas's, unless an earlier layer left its own there).
+      r.paint(model, phase, Math.max(0, rows.first - 1), Math.min(ROWS - 1, rows.last + 1));
+      this.copy(layer, rows);
+      layer.rows = rows;
+      layer.looks = looks;
+      drawn = true;
+    }
+    if (drawn) r.paint(model, base);
+    this.stale = false;
+    // Each layer shown in its quarter at once, and then by the timer.
+    if (this.timed) this.tick();
+  }
+
+  copy(layer, rows) {
+    const r = this.renderer;
+    const { from, to } = r.deviceRows(rows.first, rows.last);
+    const c = layer.canvas;
+    const width = r.scale.width, height = to - from;
+    if (c.width !== width) c.width = width;
+    if (c.height !== height) c.height = height;
+    const context = c.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    context.drawImage(r.canvas, 0, from, width, height, 0, 0, width, height);
+    c.style.width = width / this.ratio + 'px';
+    c.style.height = height / this.ratio + 'px';
+    c.style.transform = `translateY(${from / this.ratio}px)`;
+    layer.top = from;
+  }
+
+  show(layer) {
+    if (layer.shown) return;
+    layer.shown = true;
+    layer.canvas.style.display = '';
+    if (this.timed) return;
+    layer.animation = layer.canvas.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
+    // In the PC's phase: the cycle counted from the page's time origin.
+    layer.animation.startTime = 0;
+  }
+
+  hide(layer) {
+    if (!layer.shown) return;
+    layer.shown = false;
+    if (layer.animation) layer.animation.cancel();
+    layer.animation = null;
+    layer.rows = layer.looks = null;
+    layer.canvas.style.display = 'none';
+    layer.canvas.width = layer.canvas.height = 0; // its memory back while unused
+  }
+
+  // The timer's blink: each shown layer as the quarter now has it, until
+  // the next quarter begins. It stops where nothing blinks or the page is
+  // not seen; the next update, as the page shows again, starts it.
+  tick() {
+    clearTimeout(this.timer);
+    this.timer = null;
+    const now = performance.now();
+    const quarter = quarterAt(now);
+    const shown = this.layers.filter((layer) => layer.shown);
+    for (const layer of shown) layer.canvas.style.opacity = layer.quarter === quarter ? '' : '0';
+    if (shown.length > 0 && this.seen()) this.timer = setTimeout(() => this.tick(), (Math.floor(now / quarterMs) + 1) * quarterMs - now);
+  }
+
+  stop() {
+    clearTimeout(this.timer);
+    this.timer = null;
+    for (const layer of this.layers) this.hide(layer);
+  }
+}
+
+// A layer's animation: shown in its quarter of the cycle, hidden in the others.
+function quarterFrames(quarter) {
+  const frames = [];
+  for (let q = 0; q < QUARTERS; q++) frames.push({ offset: q / QUARTERS, opacity: q === quarter ? 1 : 0, easing: 'step-end' });
+  frames.push({ offset: 1, opacity: 0 });
+  return frames;
+}
+
+// How every cell of the screen looks in `phase`, and its columns.
+function looksOf(model, phase) {
+  const cursor = phase.cursor ? cursorCell(model) : -1;
+  const looks = new Int32Array(ROWS * COLS + 1);
+  for (let i = 0; i < ROWS * COLS; i++) if (i % COLS < model.cols) looks[i] = lookOf(model, i, phase, cursor);
+  looks[ROWS * COLS] = model.cols;
+  return looks;
+}
+
+// The first and last row where two screens' looks differ, or null.
+function differingRows(a, b) {
+  let first = -1, last = -1;
+  for (let i = 0; i < ROWS * COLS; i++) {
+    if (a[i] === b[i]) continue;
+    last = Math.floor(i / COLS);
+    if (first < 0) first = last;
+  }
+  return first < 0 ? null : { first, last };
+}
+
+const sameLooks = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
+export { Renderer, Blinker, glyphRow9, decodeFont, screenText, phaseOf, phaseAt };

@@ -1,12 +1,12 @@
-// Puts the page together: the shell with every script inlined, in order,
-// so that the page is one file that needs nothing else, from disk or a server.
-// The page carries none of the shell's comments.
-// The scripts are minified here, with Debian's terser: the sources stay as
-// readable as they are, and the page carries no comment, indentation or
-// long local name. Names that the scripts share (Verbos, createVerbos and
-// every property) are left as they are.
+// Puts the page together: the shell with the page's script (the bundle of
+// its modules) inlined, so that the page is one file that needs nothing
+// else, from disk or a server. The page carries none of the shell's
+// comments. The script is minified here, with Debian's terser, which makes
+// it smaller than the bundler's own minifier: the sources stay as readable
+// as they are, and the page carries no comment, indentation or long local
+// name. Properties keep their names.
 //
-//   node assemble.js <shell.html> <verbos.html> <script.js>...
+//   node assemble.js <shell.html> <verbos.html> <bundle.js>
 'use strict';
 const fs = require('fs');
 const { minify } = require('terser');
@@ -41,15 +41,14 @@ async function minifyShellScripts(shell, mark) {
 }
 
 async function main() {
-  const [shellPath, outPath, ...scripts] = process.argv.slice(2);
+  const [shellPath, outPath, bundlePath] = process.argv.slice(2);
   const MARK = '/*@SCRIPTS@*/';
   const shell = await minifyShellScripts(bare(fs.readFileSync(shellPath, 'utf8')), MARK);
   if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
-  // One script: the compressor sees all of it; each part stays its own
-  // statement, as the page's separate scripts were.
-  const source = scripts.map((p) => fs.readFileSync(p, 'utf8')).join('\n;\n');
-  const { code } = await minify(source, {
-    ecma: 2020,
+  // Nothing newer than the bundle, already lowered to the oldest browsers:
+  // a later ecma would let terser write syntax that they cannot parse.
+  const { code } = await minify(fs.readFileSync(bundlePath, 'utf8'), {
+    ecma: 2017,
     compress: { passes: 2 },
     mangle: true,
     format: { comments: false },

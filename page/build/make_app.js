@@ -59,9 +59,6 @@ function appPage(page, manifest, install) {
   if (/<\/script|<!--/i.test(install)) throw new Error(`${installPath} contains </script or <!--`);
   const icon = manifest.icons.find((i) => !i.purpose).src;
   let html = page;
-  // The shell's comments speak of the single file (assemble.js lets no
-  // script carry "<!--", so each is one of the shell's).
-  html = html.replace(/[ \t]*<!--[\s\S]*?-->\n?/g, '');
   html = replaceOnce(html, /(<meta http-equiv="Content-Security-Policy" content=")([^"]*)"/,
     (_, start, policy) => `${start}${allowApp(policy)}"`, 'policy');
   html = replaceOnce(html, /<link rel="icon" href="data:,">/, () =>

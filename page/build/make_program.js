@@ -10,12 +10,18 @@
 // quote, a backslash, a line break), and a module is mostly small bytes,
 // zeros above all.
 //
-//   node make_program.js <linked.js> <linked.wasm> <verbos.js>
+// It is written twice: as the linker wrote it, for node (the build's
+// snapshot and the tests), and as a module whose default export is the
+// factory, for the page's bundle.
+//
+//   node make_program.js <linked.js> <linked.wasm> <verbos.js> <verbos.module.js>
 'use strict';
 const fs = require('fs');
 
-const [scriptPath, modulePath, outPath] = process.argv.slice(2);
+const [scriptPath, modulePath, outPath, esmPath] = process.argv.slice(2);
 const MARK = /(["'])@VERBOS_MODULE@\1/;
+// The linker's closing lines that hand the factory to a module system.
+const EXPORTS = /\nif \(typeof exports === 'object' && typeof module === 'object'\)[\s\S]*$/;
 // What a minifier writes as an escape: \0 \b \t \n \v \f \r " ' \
 const ESCAPED = new Set([0, 8, 9, 10, 11, 12, 13, 0x22, 0x27, 0x5c]);
 const cost = (c) => (c >= 0x80 || ESCAPED.has(c) ? 2 : 1);
@@ -40,4 +46,7 @@ function literal(bytes) {
 
 const script = fs.readFileSync(scriptPath, 'utf8');
 if (!MARK.test(script)) throw new Error(`${scriptPath} has no "@VERBOS_MODULE@"`);
-fs.writeFileSync(outPath, script.replace(MARK, () => literal(fs.readFileSync(modulePath))));
+if (!EXPORTS.test(script)) throw new Error(`${scriptPath} does not end by exporting its factory`);
+const program = script.replace(MARK, () => literal(fs.readFileSync(modulePath)));
+fs.writeFileSync(outPath, program);
+fs.writeFileSync(esmPath, program.replace(EXPORTS, '\nexport default createVerbos;\n'));

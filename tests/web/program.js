@@ -1,31 +1,22 @@
 // Where the tests find the built page and the app's folder (build-web/
-// unless VERBOS_WEB_BUILD says), the project's identity and the page's
-// scripts as configuring wrote them there, and the page's DOM-free scripts
-// loaded as the page loads them: in its order, into one Verbos, the
-// program's facts first.
+// unless VERBOS_WEB_BUILD says), the project's identity, the modules that
+// went into the page's bundle as the build wrote them down, and the
+// page's rules (what needs no document), bundled by the build for node.
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const vm = require('vm');
 
 const ROOT = path.join(__dirname, '..', '..');
 const BUILD = path.resolve(ROOT, process.env.VERBOS_WEB_BUILD || 'build-web');
 // What runs in the browser, and its generators and app files.
 const PAGE_DIR = path.join(ROOT, 'page');
-// Every script of the page, in its order, as the build put them in.
-const PAGE_SCRIPTS = JSON.parse(fs.readFileSync(path.join(BUILD, 'page-scripts.json'), 'utf8'));
+// Every module the page's bundle holds, as absolute paths.
+const META = JSON.parse(fs.readFileSync(path.join(BUILD, 'page.meta.json'), 'utf8'));
+const PAGE_MODULES = Object.keys(META.inputs).map((f) => path.resolve(BUILD, 'page', f));
 const PROGRAM = path.join(BUILD, 'verbos.js');
-// Those that need no document: all but the program, which node's tests
-// start themselves, and the wiring, which is the document's.
-const SCRIPTS = PAGE_SCRIPTS.filter((f) => f !== PROGRAM && f !== path.join(PAGE_DIR, 'page.js'));
-
-function loadScripts() {
-  if (!globalThis.Verbos) {
-    for (const file of SCRIPTS) vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: file });
-  }
-  return globalThis.Verbos;
-}
-const V = loadScripts();
+const V = require(path.join(BUILD, 'page-rules.cjs'));
+// All the program tells of itself; the page ships only what it uses.
+const FACTS = JSON.parse(fs.readFileSync(path.join(BUILD, 'facts.json'), 'utf8'));
 
 // identity.sh's assignments (cmake/identity.cmake), by name.
 function identity() {
@@ -37,8 +28,7 @@ module.exports = {
   BUILD,
   ROOT,
   PAGE_DIR,
-  PAGE_SCRIPTS,
-  SCRIPTS,
+  PAGE_MODULES,
   PAGE: path.join(BUILD, 'verbos.html'),
   APP: path.join(BUILD, 'app'),
   PROGRAM,
@@ -46,7 +36,7 @@ module.exports = {
   MANIFEST: path.join(BUILD, 'page', 'manifest.webmanifest'),
   identity,
   V,
-  facts: V.facts,
+  facts: FACTS,
   keys: V,
   session: V,
   render: V,

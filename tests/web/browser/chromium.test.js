@@ -241,10 +241,10 @@ check('the hints on a touch phone: tap to type until a key, turn it while uprigh
   await phone(390, 750);
   await tab.open(FILE_URL);
   await C.settle(tab);
-  assert.equal((await C.shown(tab)).notice, `${TURN}\n${TAP}`);
+  assert.equal((await C.shown(tab)).line, `${TURN}\n${TAP}`);
   // Both lines in the margin under the screen, in view.
   const box = await tab.run(() => {
-    const r = document.getElementById('notice').getBoundingClientRect();
+    const r = document.getElementById('line').getBoundingClientRect();
     const c = document.querySelector('canvas').getBoundingClientRect();
     return [r.top >= c.bottom, r.bottom <= innerHeight];
   });
@@ -252,24 +252,24 @@ check('the hints on a touch phone: tap to type until a key, turn it while uprigh
   await tab.page.touchscreen.tap(200, 300);
   await tab.type('1');
   await C.settle(tab);
-  assert.equal((await C.shown(tab)).notice, TURN);
+  assert.equal((await C.shown(tab)).line, TURN);
   await phone(750, 390);
   await C.settleResize(tab);
-  assert.equal((await C.shown(tab)).notice, '');
+  assert.equal((await C.shown(tab)).line, '');
   // With no room beside or under the screen, the line goes over its bottom.
   await tab.open(FILE_URL);
   await C.settle(tab);
   const over = await tab.run(() => {
-    const r = document.getElementById('notice').getBoundingClientRect();
+    const r = document.getElementById('line').getBoundingClientRect();
     const c = document.querySelector('canvas').getBoundingClientRect();
-    return [document.getElementById('notice').textContent, r.bottom <= Math.min(c.bottom, innerHeight) + 0.5, r.top >= c.top];
+    return [document.getElementById('line').textContent, r.bottom <= Math.min(c.bottom, innerHeight) + 0.5, r.top >= c.top];
   });
   assert.deepEqual(over, [TAP, true, true]);
   // No touch, no hint.
   await tab.page.emulate({ viewport: { width: 800, height: 600 }, userAgent: await tab.page.browser().userAgent() });
   await tab.open(FILE_URL);
   await C.settle(tab);
-  assert.equal((await C.shown(tab)).notice, '');
+  assert.equal((await C.shown(tab)).line, '');
 });
 
 // What a screen reader is given: the key field by its name, the live

@@ -7,23 +7,14 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { ROOT, PAGE_SCRIPTS, facts } = require('../program.js');
+const { ROOT, PAGE_MODULES, facts } = require('../program.js');
+const { codeOf } = require('../source.js');
 
 // Our scripts that run in the browser: the page's (the build's list, less
 // what it generates), the app's, and the program's glue.
-const OURS = [...PAGE_SCRIPTS.filter((f) => f.startsWith(path.join(ROOT, 'page') + path.sep)),
+const OURS = [...PAGE_MODULES.filter((f) => f.startsWith(path.join(ROOT, 'page') + path.sep)),
   ...['page/app/install.js', 'page/app/worker.js', 'hosts/web/web_library.js', 'hosts/web/instantiate.js']
     .map((f) => path.join(ROOT, f))];
-
-// The code alone: comments, strings and regular expressions say nothing
-// the program computes with.
-function codeOf(text) {
-  return text
-    .replace(/\/\*[\s\S]*?\*\//g, '')
-    .replace(/\/\/.*$/gm, '')
-    .replace(/'(?:[^'\\\n]|\\.)*'|"(?:[^"\\\n]|\\.)*"|`(?:[^`\\]|\\.)*`/g, "''")
-    .replace(/\/(?:[^/\\\n]|\\.)+\/[gimsuy]*/g, '/x/');
-}
 
 // The facts' numbers, small ones too, and the timings they make (a blink
 // phase is 228.57 ms): a script that copies one spells the number itself

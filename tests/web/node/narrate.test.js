@@ -20,7 +20,8 @@ function narrated() {
     const parts = t.narrator.take();
     if (parts) t.said.push(written(parts));
   };
-  t.session = new Session(createProgram(), {
+  t.session = new Session(createProgram());
+  t.session.listen({
     listeners: { narration: (event) => t.narrator.hear(event) },
     onShow: speak,
     onEnd: () => {

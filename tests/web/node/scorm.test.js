@@ -622,6 +622,6 @@ test('the lines of hints inside a platform: click to type, the platform\'s line,
     [{ unfocused: true, platform: V.SCORM_TROUBLE, ending: 'Fin.' }, [CLICK, V.SCORM_TROUBLE, 'Fin.']],
     [{ touch: true, keyArrived: false, unfocused: true }, ['Toque la pantalla para escribir.', CLICK]],
   ]) {
-    assert.deepEqual(V.hintLines({ ...base, ...given }), want, JSON.stringify(given));
+    assert.deepEqual(V.lineTexts({ ...base, ...given }), want, JSON.stringify(given));
   }
 });

@@ -15,7 +15,8 @@ const eventsOf = (pieces) => pieces.flatMap((p) => (typeof p === 'string' ? keys
 // A session with a record of what the page would be told.
 function newSession() {
   const seen = { shows: 0, ends: [], errors: [] };
-  const s = new Session(createProgram(), {
+  const s = new Session(createProgram());
+  s.listen({
     onShow: () => seen.shows++,
     onEnd: (status) => seen.ends.push(status),
     onError: (e) => seen.errors.push(e),
@@ -90,7 +91,7 @@ test('F ends the program: the screen it leaves, the status, the keys after it dr
   await s.start();
   s.keys(keys.fromText('F123'));
   assert.deepEqual(seen.ends, [0]);
-  assert.equal(s.running, false);
+  assert.equal(s.ended, true);
   assert.equal(s.queue.length, 0);
   const m = s.model;
   assert.equal(m.cols, facts.cols);
@@ -122,13 +123,14 @@ test('characters outside the code page and unknown events type nothing', async (
   s.keys(keys.fromText('€😀♪'));
   s.keys([keys.NAMED | 200, 9 << 24]);
   assert.equal(screen(), golden('menu.golden'));
-  assert.equal(s.running, true);
+  assert.deepEqual([s.ended, s.failed], [false, false]);
 });
 
 test('a listener of the events that throws stops neither the others nor the drill, and is told once a kind', async () => {
   const kinds = [];
   const logged = [];
-  const s = new Session(createProgram(), {
+  const s = new Session(createProgram());
+  s.listen({
     listeners: {
       broken: (event) => { throw new Error(`no ${event.kind}`); },
       counting: (event) => kinds.push(event.kind),
