@@ -75,13 +75,21 @@ const installHelpers = (tab) => tab.run(() => {
     const p = Verbos.page;
     const canvas = p.renderer.canvas;
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    for (const { animation, canvas: c, top } of p.blinker.layers) {
-      if (!animation) continue;
-      animation.pause();
-      animation.currentTime = now;
-      const opacity = getComputedStyle(c).opacity;
-      animation.play();
-      animation.startTime = 0;
+    const { cursorFrames, blinkFrames, framesPerSecond } = Verbos.facts;
+    const quarter = Math.floor((now * framesPerSecond) / (1000 * cursorFrames)) % ((2 * blinkFrames) / cursorFrames);
+    for (const { shown: on, animation, quarter: q, canvas: c, top } of p.blinker.layers) {
+      if (!on) continue;
+      let opacity;
+      if (animation) {
+        animation.pause();
+        animation.currentTime = now;
+        opacity = getComputedStyle(c).opacity;
+        animation.play();
+        animation.startTime = 0;
+      } else {
+        // The timer's blink, where the browser animates no element.
+        opacity = q === quarter ? '1' : '0';
+      }
       if (opacity === '1') shown.set(c.getContext('2d').getImageData(0, 0, c.width, c.height).data, top * canvas.width * 4);
     }
     return shown;
@@ -358,9 +366,12 @@ async function blinkPhases(tab, url) {
 const holdLayers = (tab, at) => tab.run((t) => {
   const { cursorFrames, blinkFrames, framesPerSecond } = Verbos.facts;
   const quarter = Math.floor((t * framesPerSecond) / (1000 * cursorFrames)) % ((2 * blinkFrames) / cursorFrames);
-  for (const layer of Verbos.page.blinker.layers) {
-    if (!layer.animation) continue;
-    layer.animation.cancel();
+  const blinker = Verbos.page.blinker;
+  clearTimeout(blinker.timer);
+  blinker.timer = null;
+  for (const layer of blinker.layers) {
+    if (!layer.shown) continue;
+    if (layer.animation) layer.animation.cancel();
     layer.animation = null;
     layer.canvas.style.opacity = layer.quarter === quarter ? '' : '0';
   }
@@ -372,8 +383,10 @@ const releaseLayers = (tab) => tab.run(() => {
   for (const layer of blinker.layers) {
     if (!layer.rows) continue;
     layer.canvas.style.opacity = '';
+    layer.shown = false;
     blinker.show(layer);
   }
+  if (blinker.timed) blinker.tick();
 });
 
 // A screenshot's pixels of the canvas's box against the renderer's whole
@@ -421,7 +434,7 @@ async function endingAndRestart(tab, url) {
   await tab.type('f');
   await settle(tab, 'the end');
   assert.equal(await tab.run(() => Verbos.page.ended), true);
-  assert.equal(await tab.run(() => document.getElementById('notice').textContent),
+  assert.equal(await tab.run(() => document.getElementById('line').textContent),
     'Fin del programa. Pulse una tecla o toque la pantalla para empezar de nuevo.');
   // The console as the program leaves it: blank, in the normal attribute.
   const blank = ' '.repeat(facts.cols) + '\n';
@@ -431,7 +444,7 @@ async function endingAndRestart(tab, url) {
   // A key starts the program again, fresh; that key is not typed into it.
   await tab.type('2');
   await expectScreen(tab, 'menu.golden');
-  assert.equal(await tab.run(() => document.getElementById('notice').textContent), '');
+  assert.equal(await tab.run(() => document.getElementById('line').textContent), '');
   // And the fresh program plays a whole drill.
   await fixClock(tab);
   await typePieces(tab, drill.steps());
@@ -556,7 +569,7 @@ const shown = (tab) => tab.run(() => {
     band: p.geometry.band,
     cols: p.session.model.cols,
     cursor: [p.session.model.x, p.session.model.y],
-    notice: document.getElementById('notice').textContent,
+    line: document.getElementById('line').textContent,
   };
 });
 
@@ -641,7 +654,7 @@ async function endingMovesNothing(tab, url) {
   await settle(tab, 'the end');
   const after = await shown(tab);
   assert.deepEqual(after.rect, before.rect);
-  assert.match(after.notice, /^Fin del programa/);
+  assert.match(after.line, /^Fin del programa/);
 }
 
 // On an upright phone the line asks for it to be turned, until it is (460
@@ -650,10 +663,10 @@ async function uprightPhone(tab, url) {
   await tab.size(460, 800);
   await tab.open(url);
   await settle(tab);
-  assert.equal((await shown(tab)).notice, 'Gire el teléfono para ver la pantalla más grande.');
+  assert.equal((await shown(tab)).line, 'Gire el teléfono para ver la pantalla más grande.');
   await tab.size(800, 460);
   await settleResize(tab);
-  assert.equal((await shown(tab)).notice, '');
+  assert.equal((await shown(tab)).line, '');
 }
 
 const CORE = {
@@ -672,13 +685,16 @@ async function pageErrors(tab) {
 // to let go of it, and `errors` the page reported: a list its driver fills,
 // or a function that reads them from the page); `engine.urls()` the pairs
 // of where and address, once the server is up.
+//
+// From the server, the same checks run once more as the oldest browsers
+// the page runs in meet it ('older': older.js), through every fallback.
 function runCore(engine, test) {
-  for (const where of ['file', 'server']) {
+  for (const where of ['file', 'server', 'older']) {
     for (const [name, body] of Object.entries(CORE)) {
       test(`${where}: ${name}`, async () => {
         const tab = await engine.tab();
         try {
-          await body(tab, engine.url(where));
+          await body(tab, where === 'older' ? `${engine.url('server')}?older` : engine.url(where));
           assert.deepEqual(await pageErrors(tab), [], 'errors in the page');
         } finally {
           await tab.done?.();

@@ -47,7 +47,9 @@ async function startSite() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'verbos-platform-'));
   fs.cpSync(path.join(BUILD, 'scorm'), path.join(root, 'scorm'), { recursive: true });
   fs.mkdirSync(path.join(root, 'player'));
-  fs.copyFileSync(path.join(__dirname, 'player.html'), path.join(root, 'player', 'index.html'));
+  // The frame named as the package is, as a platform names it.
+  const player = fs.readFileSync(path.join(__dirname, 'player.html'), 'utf8');
+  fs.writeFileSync(path.join(root, 'player', 'index.html'), player.replace(/@VERBOS_DISPLAY_NAME@/g, identity().VERBOS_DISPLAY_NAME));
   fs.copyFileSync(RUNTIME, path.join(root, 'player', 'scorm12.min.js'));
   const store = {};
   const server = await serve(root, 0, store);
@@ -122,7 +124,7 @@ async function typeDrill(tab, frame, pieces = drill.steps()) {
   await C.settle(frame, 'the drill');
 }
 
-const notice = (frame) => frame.run(() => document.getElementById('notice').textContent);
+const line = (frame) => frame.run(() => document.getElementById('line').textContent);
 
 const interactions = (held) => Object.values(held.interactions).map((i) => [i.id, i.type, i.student_response,
   i.correct_responses['0'].pattern, i.result, i.weighting]);
@@ -147,7 +149,7 @@ async function wholeDrill(tab, site, record) {
   // As the drill began, with its number, and after it.
   assert.equal(p.commits, 2);
   assert.equal(p.finishes, 0);
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
   if (record) record('after one drill', p.held);
   // C, and a second drill with every answer left empty: sixty answers, the
   // better score kept. Then F.
@@ -168,13 +170,13 @@ async function wholeDrill(tab, site, record) {
   assert.equal(end.finishes, 1);
   assert.match(end.held.core.session_time, /^[0-9]{2,4}:[0-9]{2}:[0-9]{2}(\.[0-9]{1,2})?$/);
   assert.notEqual(end.held.core.session_time.replace(/[0:.]/g, ''), '', 'some time was spent');
-  assert.equal(await notice(frame), SENT);
+  assert.equal(await line(frame), SENT);
   // One session per launch: a key and a click start nothing again.
   await tab.type('1');
   await clickScreen(tab);
   await C.settle(frame);
   assert.equal(await frame.run(() => Verbos.page.ended), true);
-  assert.equal(await notice(frame), SENT);
+  assert.equal(await line(frame), SENT);
   const after = await platform(tab);
   assert.deepEqual([after.finishes, after.callsAfterFinish], [1, 0]);
   if (record) record('after F', end.held);
@@ -208,23 +210,23 @@ async function refused(tab, site) {
   const steps = drill.steps();
   await tab.run(() => { player.refusing = true; });
   await typeDrill(tab, frame, steps.slice(0, 3));
-  assert.equal(await notice(frame), TROUBLE);
+  assert.equal(await line(frame), TROUBLE);
   await typeDrill(tab, frame, steps.slice(3, -1));
-  assert.equal(await notice(frame), TROUBLE);
+  assert.equal(await line(frame), TROUBLE);
   await tab.run(() => { player.refusing = false; });
   await typeDrill(tab, frame, steps.slice(-1));
   // The drill went on as if nothing had happened; the platform took its
   // last answer, the score and the commit, but the answers it refused are
   // lost, and the pupil is still told so, to the end.
   await C.expectScreen(frame, 'drill-level2.golden');
-  assert.equal(await notice(frame), TROUBLE);
+  assert.equal(await line(frame), TROUBLE);
   const p = await platform(tab);
   assert.equal(Object.keys(p.held.interactions).length, 1);
   assert.equal(p.held.core.score.raw, SCORE);
   assert.equal(p.commits, 1);
   await tab.type('f');
   await C.settle(frame, 'the end');
-  assert.equal(await notice(frame), UNSENT);
+  assert.equal(await line(frame), UNSENT);
 }
 
 // An attempt the platform holds from an earlier sitting: a drill of the
@@ -242,7 +244,7 @@ const holding = (extra) => `held=${encodeURIComponent(JSON.stringify({ ...EARLIE
 async function resumed(tab, site) {
   const frame = await open(tab, site.player(holding({ entry: 'resume' })));
   await C.settle(frame);
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
   await typeDrill(tab, frame);
   await C.expectScreen(frame, 'drill-level2.golden');
   const p = await platform(tab);
@@ -254,7 +256,7 @@ async function resumed(tab, site) {
   assert.equal(new Set(ids).size, 60);
   assert.deepEqual(ids.slice(30), expectedInteractions(2, 2).map((i) => i[0]));
   assert.equal(p.held.suspend_data, '{"drills":[0,2,0,0]}');
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
 }
 
 // A finished attempt opened again to be looked at: the drill works, the
@@ -263,12 +265,12 @@ async function review(tab, site) {
   const frame = await open(tab, site.player(holding({ lesson_status: 'passed', lesson_mode: 'review', credit: 'no-credit' })));
   const before = (await platform(tab)).held;
   await C.settle(frame);
-  assert.equal(await notice(frame), REVIEW);
+  assert.equal(await line(frame), REVIEW);
   await typeDrill(tab, frame);
   await C.expectScreen(frame, 'drill-level2.golden');
   await tab.type('f');
   await C.settle(frame, 'the end');
-  assert.equal(await notice(frame), REVIEWED);
+  assert.equal(await line(frame), REVIEWED);
   const after = await platform(tab);
   assert.equal(after.finishes, 1);
   const kept = (held) => [held.core.lesson_status, held.core.score, held.objectives, held.interactions, held.suspend_data];
@@ -284,7 +286,7 @@ async function noPlatform(tab, site) {
   await C.expectScreen(frame, 'drill-level2.golden');
   await tab.type('f');
   await C.settle(frame, 'the end');
-  assert.equal(await notice(frame), ALONE_ENDING);
+  assert.equal(await line(frame), ALONE_ENDING);
   await tab.type('2');
   await C.expectScreen(frame, 'menu.golden');
   assert.deepEqual(await frameErrors(tab), [], 'errors in the page in the frame');
@@ -322,13 +324,13 @@ async function focus(tab, site) {
   // The platform's page holds the keys, as after its own navigation.
   await tab.run(() => document.getElementById('platform').focus());
   await C.settle(frame);
-  assert.equal(await notice(frame), CLICK);
+  assert.equal(await line(frame), CLICK);
   await tab.type('1');
   await C.settle(frame);
   assert.equal(await frame.run(() => Verbos.page.session.model.cols), facts.menuCols, 'the key reached the page');
   await clickScreen(tab);
   await C.settle(frame);
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
   await tab.type('1');
   await C.settle(frame);
   assert.equal(await frame.run(() => Verbos.page.session.model.cols), facts.cols);
@@ -401,16 +403,16 @@ async function withoutInteractions(tab, site) {
   const frame = await open(tab, site.player('without=interactions'));
   const steps = drill.steps();
   await typeDrill(tab, frame, steps.slice(0, 4));
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
   await typeDrill(tab, frame, steps.slice(4));
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
   const p = await platform(tab);
   assert.deepEqual(p.held.core.score, { raw: SCORE, min: '0', max: '100' });
   assert.equal(p.held.core.lesson_status, 'completed');
   assert.deepEqual(Object.keys(p.held.interactions), []);
   await tab.type('f');
   await C.settle(frame, 'the end');
-  assert.equal(await notice(frame), SENT);
+  assert.equal(await line(frame), SENT);
 }
 
 // A resumed attempt whose counts the platform cannot tell: what it holds
@@ -425,12 +427,32 @@ async function unreadableCounts(tab, site) {
   assert.deepEqual(p.held.objectives, before.objectives);
   assert.equal(p.held.core.score.raw, '90');
   assert.equal(p.held.core.lesson_status, 'completed');
-  assert.equal(await notice(frame), '');
+  assert.equal(await line(frame), '');
+}
+
+// The whole drill and the click that gives the page the keys, as the
+// oldest browsers the page runs in meet them (older.js).
+async function older(tab, site) {
+  const frame = await open(tab, site.player('older'), { click: false });
+  assert.equal(await frame.run(() => typeof Element.prototype.animate), 'undefined', 'the lacks are there');
+  await tab.run(() => document.getElementById('platform').focus());
+  await C.settle(frame);
+  assert.equal(await line(frame), CLICK);
+  await clickScreen(tab);
+  await C.settle(frame);
+  assert.equal(await line(frame), '');
+  await typeDrill(tab, frame);
+  await C.expectScreen(frame, 'drill-level2.golden');
+  const p = await platform(tab);
+  assert.deepEqual(interactions(p.held), expectedInteractions(2, 1));
+  await tab.type('f');
+  await C.settle(frame, 'the end');
+  assert.equal(await line(frame), SENT);
 }
 
 const CHECKS = {
   wholeDrill, mastery, navigatedAway, refused, resumed, review, reviewTime, withoutInteractions, unreadableCounts,
-  noPlatform, focus, frameSize,
+  noPlatform, focus, frameSize, older,
 };
 
 // Waits (not a time limit) until `read()` gives something.

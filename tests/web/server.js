@@ -4,11 +4,14 @@
 // asked for nothing after loading. A server started again on the port of
 // one closed is the same site to a browser. With `store`, it is also a
 // learning platform's server: what is posted to /store/NAME is kept as
-// store[NAME], the last post winning, as a platform keeps each commit.
+// store[NAME], the last post winning, as a platform keeps each commit. A
+// page asked for with `older` in its query is served as the oldest
+// browsers meet it (older.js).
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const { older } = require('./older.js');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -45,7 +48,8 @@ function serve(root, port = 0, store = null) {
       keep(store, posted[1], req, res);
       return;
     }
-    const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^([/\\])+/, '');
+    const url = new URL(req.url, 'http://x');
+    const name = path.normalize(decodeURIComponent(url.pathname)).replace(/^([/\\])+/, '');
     const asked = path.join(root, name);
     const file = isDir(asked) ? path.join(asked, 'index.html') : asked;
     if (req.method !== 'GET' || !file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -54,7 +58,8 @@ function serve(root, port = 0, store = null) {
       return;
     }
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    if (url.searchParams.has('older') && path.extname(file) === '.html') res.end(older(fs.readFileSync(file, 'utf8')));
+    else fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
     server.listen(port, '127.0.0.1', () => {
