@@ -210,6 +210,19 @@ class Renderer {
     };
   }
 
+  // The columns of device pixels that cell columns `left` to `right` (of
+  // `cols`) reach on the canvas, as deviceRows.
+  deviceCols(left, right, cols) {
+    const s = this.scale;
+    const cw = WIDTH / cols;
+    const x = left * cw, w = (right - left + 1) * cw;
+    if (s.crisp) return { from: x * s.sx, to: (x + w) * s.sx };
+    return {
+      from: Math.max(0, Math.floor(x * s.sx) - SMOOTHING_REACH),
+      to: Math.min(s.width, Math.ceil((x + w) * s.sx) + SMOOTHING_REACH),
+    };
+  }
+
   present(left, top, right, bottom) {
     const cw = WIDTH / this.cols;
     const x = left * cw, y = top * GLYPH_ROWS;
@@ -256,22 +269,25 @@ function screenText(model) {
 }
 
 // What blinks, shown by the browser: over the canvas, a layer for each
-// quarter of the cycle but the last, holding the rows where that quarter
-// looks unlike the canvas, and shown by an animation of the browser's own
-// in its quarter alone. While only the blink changes, no script runs and
-// no canvas changes. Each layer is drawn on the canvas and copied from
-// it, pixel for pixel, so it is what the canvas would show in its quarter.
+// quarter of the cycle but the last, holding, row by row, the cells where
+// that quarter looks unlike the canvas (and the pixels the reduction lets
+// them reach), and shown by an animation of the browser's own in its
+// quarter alone. While only the blink changes, no script runs and no
+// canvas changes. Each piece of a layer is drawn on the canvas and copied
+// from it, pixel for pixel, so it is what the canvas would show there in
+// its quarter; a layer holds no pixel more, and none at all where nothing
+// blinks.
 class Blinker {
   // `renderer` draws the canvas; `holder` is the element it is in.
   constructor(renderer, holder) {
     this.renderer = renderer;
+    this.document = holder.ownerDocument;
     this.layers = [];
     for (let quarter = 0; quarter < LAST; quarter++) {
-      const canvas = holder.ownerDocument.createElement('canvas');
-      canvas.style.display = 'none';
-      holder.appendChild(canvas);
-      renderer.watch(canvas);
-      this.layers.push({ quarter, canvas, rows: null, looks: null, shown: false, animation: null, top: 0 });
+      const box = this.document.createElement('div');
+      box.style.cssText = 'position:absolute;left:0;top:0;display:none';
+      holder.appendChild(box);
+      this.layers.push({ quarter, box, pieces: [], looks: null, shown: false, animation: null });
     }
     this.ratio = 1;
     this.stale = true;
@@ -279,7 +295,6 @@ class Blinker {
     // timer shows each layer in its quarter, while the page is seen.
     this.timed = typeof holder.animate !== 'function';
     this.timer = null;
-    this.seen = () => !holder.ownerDocument.hidden;
   }
 
   // After the renderer's resize: `ratio` device pixels a CSS pixel.
@@ -299,8 +314,8 @@ class Blinker {
     for (const layer of this.layers) {
       const phase = phaseOf(layer.quarter, held);
       const looks = looksOf(model, phase);
-      const rows = differingRows(looks, canvasLooks);
-      if (!rows) {
+      const spans = differingSpans(looks, canvasLooks, model.cols);
+      if (spans.length === 0) {
         this.hide(layer);
         continue;
       }
@@ -308,12 +323,11 @@ class Blinker {
       // displayed without what was drawn.
       this.show(layer);
       if (!this.stale && layer.looks && sameLooks(looks, layer.looks)) continue;
-      // Pixels a row away reach a layer's edges through the reduction:
-      // the rows around it are drawn too, in this quarter's look (the
+      // Pixels a row away reach a layer's pieces through the reduction:
+      // the rows around them are drawn too, in this quarter's look (the
       // canvas's, unless an earlier layer left its own there).
-      r.paint(model, phase, Math.max(0, rows.first - 1), Math.min(ROWS - 1, rows.last + 1));
-      this.copy(layer, rows);
-      layer.rows = rows;
+      r.paint(model, phase, Math.max(0, spans[0].row - 1), Math.min(ROWS - 1, spans[spans.length - 1].row + 1));
+      this.copy(layer, spans, model.cols);
       layer.looks = looks;
       drawn = true;
     }
@@ -323,28 +337,42 @@ class Blinker {
     if (this.timed) this.tick();
   }
 
-  copy(layer, rows) {
+  // Each span's pixels, from the canvas into a piece of the layer; pieces
+  // no longer needed give their memory back.
+  copy(layer, spans, cols) {
     const r = this.renderer;
-    const { from, to } = r.deviceRows(rows.first, rows.last);
-    const c = layer.canvas;
-    const width = r.scale.width, height = to - from;
-    if (c.width !== width) c.width = width;
-    if (c.height !== height) c.height = height;
-    const context = c.getContext('2d', { alpha: false });
-    context.imageSmoothingEnabled = false;
-    context.drawImage(r.canvas, 0, from, width, height, 0, 0, width, height);
-    c.style.width = width / this.ratio + 'px';
-    c.style.height = height / this.ratio + 'px';
-    c.style.transform = `translateY(${from / this.ratio}px)`;
-    layer.top = from;
+    spans.forEach(({ row, first, last }, i) => {
+      if (!layer.pieces[i]) {
+        const canvas = this.document.createElement('canvas');
+        layer.box.appendChild(canvas);
+        r.watch(canvas);
+        layer.pieces.push({ canvas, x: 0, y: 0 });
+      }
+      const piece = layer.pieces[i];
+      const { from: y, to: bottom } = r.deviceRows(row, row);
+      const { from: x, to: right } = r.deviceCols(first, last, cols);
+      const c = piece.canvas;
+      const width = right - x, height = bottom - y;
+      if (c.width !== width) c.width = width;
+      if (c.height !== height) c.height = height;
+      const context = c.getContext('2d', { alpha: false });
+      context.imageSmoothingEnabled = false;
+      context.drawImage(r.canvas, x, y, width, height, 0, 0, width, height);
+      c.style.width = width / this.ratio + 'px';
+      c.style.height = height / this.ratio + 'px';
+      c.style.transform = `translate(${x / this.ratio}px, ${y / this.ratio}px)`;
+      piece.x = x;
+      piece.y = y;
+    });
+    for (const piece of layer.pieces.splice(spans.length)) release(piece.canvas);
   }
 
   show(layer) {
     if (layer.shown) return;
     layer.shown = true;
-    layer.canvas.style.display = '';
+    layer.box.style.display = '';
     if (this.timed) return;
-    layer.animation = layer.canvas.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
+    layer.animation = layer.box.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
     // In the PC's phase: the cycle counted from the page's time origin.
     layer.animation.startTime = 0;
   }
@@ -354,9 +382,9 @@ class Blinker {
     layer.shown = false;
     if (layer.animation) layer.animation.cancel();
     layer.animation = null;
-    layer.rows = layer.looks = null;
-    layer.canvas.style.display = 'none';
-    layer.canvas.width = layer.canvas.height = 0; // its memory back while unused
+    layer.looks = null;
+    layer.box.style.display = 'none';
+    for (const piece of layer.pieces.splice(0)) release(piece.canvas);
   }
 
   // The timer's blink: each shown layer as the quarter now has it, until
@@ -368,8 +396,10 @@ class Blinker {
     const now = performance.now();
     const quarter = quarterAt(now);
     const shown = this.layers.filter((layer) => layer.shown);
-    for (const layer of shown) layer.canvas.style.opacity = layer.quarter === quarter ? '' : '0';
-    if (shown.length > 0 && this.seen()) this.timer = setTimeout(() => this.tick(), (Math.floor(now / quarterMs) + 1) * quarterMs - now);
+    for (const layer of shown) layer.box.style.opacity = layer.quarter === quarter ? '' : '0';
+    if (shown.length > 0 && !this.document.hidden) {
+      this.timer = setTimeout(() => this.tick(), (Math.floor(now / quarterMs) + 1) * quarterMs - now);
+    }
   }
 
   stop() {
@@ -377,6 +407,13 @@ class Blinker {
     this.timer = null;
     for (const layer of this.layers) this.hide(layer);
   }
+}
+
+// A canvas no longer shown: out of the page, its memory back at once
+// rather than when it is collected.
+function release(canvas) {
+  canvas.width = canvas.height = 0;
+  canvas.remove();
 }
 
 // A layer's animation: shown in its quarter of the cycle, hidden in the others.
@@ -396,15 +433,21 @@ function looksOf(model, phase) {
   return looks;
 }
 
-// The first and last row where two screens' looks differ, or null.
-function differingRows(a, b) {
-  let first = -1, last = -1;
-  for (let i = 0; i < ROWS * COLS; i++) {
-    if (a[i] === b[i]) continue;
-    last = Math.floor(i / COLS);
-    if (first < 0) first = last;
+// Row by row, the first and last column where two screens' looks differ:
+// [{ row, first, last }], top down.
+function differingSpans(a, b, cols) {
+  const spans = [];
+  for (let row = 0; row < ROWS; row++) {
+    let first = -1, last = -1;
+    for (let c = 0; c < cols; c++) {
+      const i = row * COLS + c;
+      if (a[i] === b[i]) continue;
+      if (first < 0) first = c;
+      last = c;
+    }
+    if (first >= 0) spans.push({ row, first, last });
   }
-  return first < 0 ? null : { first, last };
+  return spans;
 }
 
 const sameLooks = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);

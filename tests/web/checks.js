@@ -77,20 +77,26 @@ const installHelpers = (tab) => tab.run(() => {
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const { cursorFrames, blinkFrames, framesPerSecond } = Verbos.facts;
     const quarter = Math.floor((now * framesPerSecond) / (1000 * cursorFrames)) % ((2 * blinkFrames) / cursorFrames);
-    for (const { shown: on, animation, quarter: q, canvas: c, top } of p.blinker.layers) {
+    for (const { shown: on, animation, quarter: q, box, pieces } of p.blinker.layers) {
       if (!on) continue;
       let opacity;
       if (animation) {
         animation.pause();
         animation.currentTime = now;
-        opacity = getComputedStyle(c).opacity;
+        opacity = getComputedStyle(box).opacity;
         animation.play();
         animation.startTime = 0;
       } else {
         // The timer's blink, where the browser animates no element.
         opacity = q === quarter ? '1' : '0';
       }
-      if (opacity === '1') shown.set(c.getContext('2d').getImageData(0, 0, c.width, c.height).data, top * canvas.width * 4);
+      if (opacity !== '1') continue;
+      for (const { canvas: c, x, y } of pieces) {
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        for (let row = 0; row < c.height; row++) {
+          shown.set(data.subarray(row * c.width * 4, (row + 1) * c.width * 4), ((y + row) * canvas.width + x) * 4);
+        }
+      }
     }
     return shown;
   };
@@ -305,7 +311,8 @@ async function contextRestored(tab, url) {
   const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
   await tab.run(() => {
     const r = Verbos.page.renderer;
-    const canvases = [r.canvas, r.picture, r.large, ...Verbos.page.blinker.layers.map((l) => l.canvas)];
+    const pieces = Verbos.page.blinker.layers.flatMap((l) => l.pieces.map((piece) => piece.canvas));
+    const canvases = [r.canvas, r.picture, r.large, ...pieces];
     for (const c of canvases.filter(Boolean)) {
       c.dispatchEvent(new Event('contextlost'));
       // Emptied as a lost context leaves it: a canvas given its size again.
@@ -373,7 +380,7 @@ const holdLayers = (tab, at) => tab.run((t) => {
     if (!layer.shown) continue;
     if (layer.animation) layer.animation.cancel();
     layer.animation = null;
-    layer.canvas.style.opacity = layer.quarter === quarter ? '' : '0';
+    layer.box.style.opacity = layer.quarter === quarter ? '' : '0';
   }
 }, at);
 
@@ -381,8 +388,8 @@ const holdLayers = (tab, at) => tab.run((t) => {
 const releaseLayers = (tab) => tab.run(() => {
   const blinker = Verbos.page.blinker;
   for (const layer of blinker.layers) {
-    if (!layer.rows) continue;
-    layer.canvas.style.opacity = '';
+    if (!layer.shown) continue;
+    layer.box.style.opacity = '';
     layer.shown = false;
     blinker.show(layer);
   }
