@@ -19,6 +19,7 @@ const { WINDOWS } = require('../../tests/web/sizes.js');
 const { fourThirds } = V;
 
 const EMPTY = path.join(__dirname, 'empty.html');
+const BLINK = path.join(__dirname, 'blink.html');
 const ECHO = path.join(__dirname, 'echo.html');
 const SCORM = path.join(BUILD, 'scorm');
 const LOADS = 15;
@@ -26,12 +27,13 @@ const ECHOES = 200;
 const IDLE_MS = 5000;
 // As DevTools' CPU throttling slows it: a cheap Chromebook or phone.
 const SLOW_CPU = 4;
-// One window where the screen is sharp (drawn at whole factors and reduced)
-// and one where it is crisp, each with nothing happening but the blink: at
-// the menu, and on a finished drill's blinking corrections.
+// One window where the screen is sharp (drawn at whole factors and reduced),
+// one where it is crisp, and a phone's band, each with nothing happening
+// but the blink: at the menu, and on a finished drill's blinking corrections.
 const IDLE_WINDOWS = [
   { name: 'sharp, 1080x800 @1', css: [1080, 800], ratio: 1 },
   { name: 'crisp, 1080x800 @2', css: [1080, 800], ratio: 2 },
+  { name: 'band, 844x160 @3', css: [844, 160], ratio: 3 },
 ];
 const CPU_MS = 10000;
 
@@ -152,18 +154,31 @@ async function wakeups(browser, url, isPage) {
   return { shown, hidden, state };
 }
 
-// The CPU time of the browser's renderer processes, in ms: the page's
-// own is the only one that works while it is measured.
-async function rendererCpuMs(browser) {
+// The browser's processes: the CPU time of each (ms), by kind.
+async function processes(browser) {
   const cdp = await browser.target().createCDPSession();
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
   await cdp.detach();
-  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime * 1000, 0);
+  return processInfo;
+}
+const cpuMs = (list, kind) => list.filter((p) => !kind || p.type === kind).reduce((sum, p) => sum + p.cpuTime * 1000, 0);
+
+// A process's proportional set size (MiB): its pages, shared ones split
+// among those that share them.
+function pssMiB(pid) {
+  try {
+    const m = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+    return m ? Number(m[1]) / 1024 : 0;
+  } catch (e) {
+    return 0;
+  }
 }
 
-// The renderer's share of a core while the page sits at the menu (or, with
-// `corrections`, on a finished drill), in each window of IDLE_WINDOWS.
-async function idleCpu(browser, url, isPage, corrections = false) {
+// While the page sits at the menu (or, with `corrections`, on a finished
+// drill), in each window of IDLE_WINDOWS: the share of a core the
+// renderer takes and the whole browser takes (every process: the GPU's
+// and the browser's too), and the renderers' memory at the end.
+async function idleCost(browser, url, isPage, corrections = false) {
   const out = [];
   for (const w of IDLE_WINDOWS) {
     const page = await browser.newPage();
@@ -177,12 +192,18 @@ async function idleCpu(browser, url, isPage, corrections = false) {
       await settle(tab);
     }
     await new Promise((r) => setTimeout(r, 500));
-    const before = await rendererCpuMs(browser);
+    const before = await processes(browser);
     await new Promise((r) => setTimeout(r, CPU_MS));
-    out.push((await rendererCpuMs(browser)) - before);
+    const after = await processes(browser);
+    const renderers = after.filter((p) => p.type === 'renderer');
+    out.push({
+      renderer: (cpuMs(after, 'renderer') - cpuMs(before, 'renderer')) / CPU_MS,
+      browser: (cpuMs(after) - cpuMs(before)) / CPU_MS,
+      pss: renderers.reduce((sum, p) => sum + pssMiB(p.id), 0),
+    });
     await page.close();
   }
-  return out.map((cpu) => cpu / CPU_MS);
+  return out;
 }
 
 // For each window of the table: the screen's share of the largest 4:3
@@ -264,13 +285,16 @@ async function main() {
     const wake = await wakeups(browser, page, true);
     const floorBand = await loadTimes(browser, pathToFileURL(EMPTY).href, false, 1, BAND);
     const band = await loadTimes(browser, page, true, 1, BAND);
-    const floorIdle = await idleCpu(browser, pathToFileURL(EMPTY).href, false);
-    const idle = await idleCpu(browser, page, true);
-    const blinking = await idleCpu(browser, page, true, true);
+    const floorIdle = await idleCost(browser, pathToFileURL(EMPTY).href, false);
+    const floorBlink = await idleCost(browser, pathToFileURL(BLINK).href, false);
+    const idle = await idleCost(browser, page, true);
+    const blinking = await idleCost(browser, page, true, true);
     const windows = await windowFigures(browser, page);
     const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
     const times = (x, floor) => `${ms(x)} (${(x / floor).toFixed(2)}x)`;
     const share = (x) => `${(x * 100).toFixed(1)}%`;
+    const ratioTo = (x, floor) => `${share(x)} (${(x / floor).toFixed(2)}x)`;
+    const mib = (x) => `${x.toFixed(1)} MiB`;
     const rows = [
       ['page size', kb(size.plain), kb(floorSize.plain), '<= ' + kb(ID.VERBOS_PAGE_BUDGET)],
       ['page size, gzip -9', kb(size.gzip), kb(floorSize.gzip), '<= ' + kb(ID.VERBOS_PAGE_GZIP_BUDGET)],
@@ -287,8 +311,16 @@ async function main() {
       ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= floor + 2 ms'],
       ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), '0'],
       [`wake-ups per second, hidden tab (${wake.state})`, wake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
-      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i]), share(floorIdle[i]), '<= 1% of a core']),
-      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU, blinking corrections, ${w.name}`, share(blinking[i]), share(floorIdle[i]), '<= 1% of a core']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i].renderer), share(floorIdle[i].renderer), '<= 1% of a core']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderer CPU, blinking corrections, ${w.name}`, share(blinking[i].renderer), share(floorIdle[i].renderer), '<= 1% of a core']),
+      // Beside a page that blinks one bar by a timer, and an empty page.
+      ...IDLE_WINDOWS.map((w, i) => [`whole browser CPU at the menu, ${w.name}`, ratioTo(idle[i].browser, floorBlink[i].browser),
+        `${share(floorBlink[i].browser)} (empty ${share(floorIdle[i].browser)})`, '<= 1.0x floor']),
+      ...IDLE_WINDOWS.map((w, i) => [`whole browser CPU, blinking corrections, ${w.name}`, ratioTo(blinking[i].browser, floorBlink[i].browser),
+        `${share(floorBlink[i].browser)} (empty ${share(floorIdle[i].browser)})`, '<= 1.1x floor']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderers' PSS at the menu, ${w.name}`, mib(idle[i].pss),
+        `${mib(floorBlink[i].pss)} (empty ${mib(floorIdle[i].pss)})`, '<= floor + 20 MiB']),
+      ...IDLE_WINDOWS.map((w, i) => [`what a finished drill adds to the PSS, ${w.name}`, mib(blinking[i].pss - idle[i].pss), '-', '<= 2 MiB']),
     ];
     const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
     const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
