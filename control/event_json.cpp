@@ -4,11 +4,16 @@
 
 namespace control {
 
+namespace {
+
+// The name of form column 0 to 3 in the stream.
 const char* field_name(int column) {
   static const char* const names[screens::kColumns] = {"infinitive", "past", "participle",
                                                        "meaning"};
   return column >= 0 && column < screens::kColumns ? names[column] : "";
 }
+
+}  // namespace
 
 pc::Json EventJson::begin(const char* kind) {
   pc::Json json(buffer_, sizeof buffer_);

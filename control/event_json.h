@@ -51,8 +51,4 @@ class EventJson final : public screens::Observer {
   char buffer_[kRoom];
 };
 
-// The name of form column 0 to 3 in the stream: "infinitive", "past",
-// "participle", "meaning".
-const char* field_name(int column);
-
 }  // namespace control
