@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "control/event_json.h"
+#include "hosts/web/event_json.h"
 #include "screens/screens.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"
@@ -150,7 +150,7 @@ void record(const char* json) {
 
 TEST(EventJson, EachEventAsOneJsonObjectInUtf8) {
   sent.clear();
-  control::EventJson r(record);
+  web::EventJson r(record);
   const char* menu_texts[] = {"M E N U", "1. PRIMERO"};
   const char* finished[] = {"Fallos = 3", "M = Men\xA3", "F = Fin"};
   r.menu_shown(menu_texts, 2, "Elige una opci\xA2n");
@@ -192,7 +192,7 @@ TEST(EventJson, TheWidestEventsGoWholeAndNoneIsEverCut) {
   std::string box;
   for (int i = 0; i < 27; ++i) box += "╔";
   sent.clear();
-  control::EventJson r(record);
+  web::EventJson r(record);
   r.answer_marked(screens::kQuestions, screens::kColumns - 1, typed.c_str(), stored.c_str(), false);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], R"({"kind":"answer","question":10,"column":3,"field":"meaning",)"
@@ -219,7 +219,7 @@ TEST(EventJson, TheWidestEventsGoWholeAndNoneIsEverCut) {
 
   // Past the room: the one fixed event instead.
   sent.clear();
-  const std::string huge(control::EventJson::kRoom, '\xC9');
+  const std::string huge(web::EventJson::kRoom, '\xC9');
   r.question_shown(1, 0, huge.c_str());
   EXPECT_EQ(sent, std::vector<std::string>{R"({"kind":"overflow"})"});
 }

@@ -1,8 +1,8 @@
-#include "control/event_json.h"
+#include "hosts/web/event_json.h"
 
 #include "screens/screens.h"
 
-namespace control {
+namespace web {
 
 namespace {
 
@@ -93,4 +93,4 @@ void EventJson::drill_finished(int errors, const char* const* list, int text_cou
   send(json);
 }
 
-}  // namespace control
+}  // namespace web
