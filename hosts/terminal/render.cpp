@@ -97,7 +97,7 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   // background set in one sequence.
   const int fill = main_background(s);
   out += "\x1b[0;";
-  append_colour(fill, true, caps_.palette, out);
+  append_colour(fill, true, caps_.depth, out);
   out += "m\x1b[H\x1b[2J";
   term_.pen.bg = fill;
   clear_beyond(s, out);
@@ -172,7 +172,7 @@ void Renderer::send(const Screen& s, const int* order, int n, Terminal& t, std::
     // follows at once, its colours are set with it in one sequence.
     const bool text_next = i + 1 < n && order[i + 1] == cell + 1 && c + 1 < s.cols &&
                            !is_blank(chars[cell + 1]) && attrs[cell + 1] == attr;
-    set_pen(t.pen, attr, blank && !text_next, caps_.palette, out);
+    set_pen(t.pen, attr, blank && !text_next, caps_.depth, out);
     if (blank && caps_.bce) {
       const int end = erase_run(s, r, c, sent, out);
       for (int j = c; j < end; ++j) sent[cell - c + j] = true;
