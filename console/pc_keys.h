@@ -64,7 +64,7 @@ enum class NamedKey {
 uint8_t extended_code(NamedKey key, bool shift, bool ctrl, bool alt);
 
 // `key` with these modifiers held, as a whole key.
-inline Key extended_key(NamedKey key, bool shift, bool ctrl, bool alt) {
+inline Key modified_key(NamedKey key, bool shift, bool ctrl, bool alt) {
   return Key::extended_key(extended_code(key, shift, ctrl, alt));
 }
 

@@ -34,7 +34,7 @@ enum class Held { kNone, kShift, kCtrl, kAlt };
 
 // An extended key with `held` down.
 inline Keys ext(pc::NamedKey key, Held held = Held::kNone) {
-  return {pc::extended_key(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
+  return {pc::modified_key(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
 }
 
 // Alt with a letter or digit: the extended key of its scan code.
@@ -46,7 +46,7 @@ inline Keys alt(char key) {
 // An extended key as a scripted host takes it: 0, then its second code
 // ("\0K" is the Left arrow).
 inline std::string script(pc::NamedKey key) {
-  return {'\0', static_cast<char>(pc::extended_key(key, false, false, false).code)};
+  return {'\0', static_cast<char>(pc::modified_key(key, false, false, false).code)};
 }
 
 // Keys one after another.

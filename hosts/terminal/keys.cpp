@@ -169,7 +169,7 @@ void emit(const Form* form, int mods, std::vector<Key>& keys) {
     return;
   }
   keys.push_back(
-      extended_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
+      modified_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends

@@ -9,7 +9,7 @@ std::optional<Key> key_of(int event) {
     case WebKey::kNamed: {
       const int key = payload & kWebNamedKey;
       if (key > static_cast<int>(NamedKey::kShiftTab)) return std::nullopt;
-      return extended_key(static_cast<NamedKey>(key), payload & kWebShift, payload & kWebCtrl,
+      return modified_key(static_cast<NamedKey>(key), payload & kWebShift, payload & kWebCtrl,
                           payload & kWebAltHeld);
     }
     case WebKey::kControl:

@@ -60,7 +60,7 @@ std::optional<Key> key_of(const WinKeyEvent& e) {
   // Some consoles give Escape no character.
   if (e.vk == kEscape) return code::kEscape;
   if (std::optional<NamedKey> key = named_key(e.vk, shift))
-    return extended_key(*key, shift, ctrl, alt);
+    return modified_key(*key, shift, ctrl, alt);
   // Alt with a letter or digit, which the console gives with its character;
   // Ctrl with Alt that makes a character is AltGr, and the character is
   // what was typed.
