@@ -423,6 +423,13 @@ bool same_model(const pc::Screen& a, const pc::Screen& b) {
          std::memcmp(a.attr, b.attr, sizeof a.attr) == 0 && a.x == b.x && a.y == b.y;
 }
 
+// What the program leaves, and the notice starts from, whatever the
+// terminal showed: its own colours, nothing on it, the cursor at the top
+// left and visible.
+TEST(Render, TheEndingResetsErasesAndShowsTheCursor) {
+  EXPECT_STREQ(pc::Renderer::kEnding.text, "\x1b[0m\x1b[H\x1b[2J\x1b[?25h");
+}
+
 TEST(Render, TooSmallTerminalShowsTheNoticeUntilLargeEnough) {
   struct Case {
     int mode, small_cols, small_rows;
