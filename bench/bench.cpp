@@ -371,12 +371,6 @@ std::string ratio(double a, double b) {
   return std::isnan(a) || std::isnan(b) || b <= 0 ? "-" : num(a / b, 2) + "x";
 }
 
-Row byte_row(const std::string& measure, std::optional<size_t> v, size_t limit) {
-  Row r{measure, v ? std::to_string(*v) : "n/a", "-", "-", "<= " + std::to_string(limit)};
-  r.missed = !v || *v > limit;
-  return r;
-}
-
 std::string escaped(const std::string& b) {
   std::string out;
   for (unsigned char c : b) {
@@ -412,113 +406,207 @@ void print_table(const std::vector<Row>& rows) {
   for (const Row& r : rows) line(r);
 }
 
-}  // namespace
+// ---------------------------------------------------------------- targets
 
-int main() {
-  std::vector<Row> rows;
-  std::vector<std::string> notes;
-  fprintf(stderr, "verbos_bench: %s\n", VERBOS_BINARY);
+constexpr int kEchoKeys = 400;  // keys typed for the latency, each program
+constexpr int kStartRuns = 20;  // starts timed, each program
+constexpr int kIdleMs = 3000;   // at the menu, doing nothing
 
-  fprintf(stderr, "bytes...\n");
-  Bytes b = first_screens("xterm-256color", "");
-  Drill d = whole_drill();
-  namespace budget = testkit::budget;
-  rows.push_back(byte_row("bytes: start until the menu waits", b.menu, budget::kMenu));
-  rows.push_back(byte_row("bytes: '1' until the drill waits", b.drill, budget::kDrillSetup));
-  {
-    Row r{"bytes: one echoed character", b.echo ? std::to_string(*b.echo) : "n/a", "-", "-",
-          "char + 1 colour change"};
-    r.missed = !b.echo || !budget::char_and_one_sgr(b.echo_bytes, 'a');
-    rows.push_back(r);
-  }
-  rows.push_back(byte_row("bytes: Enter on a wrong answer", b.correction, budget::kCorrection));
-  rows.push_back(byte_row("bytes: thirty empty answers", d.thirty, budget::kEmptyAnswers));
-  rows.push_back(byte_row("bytes: 'F' until exit", d.ending, budget::kEnding));
-  for (auto [term, colorterm] :
-       {std::pair<std::string, std::string>{"xterm", ""}, {"xterm-256color", "truecolor"}}) {
-    Bytes e = first_screens(term, colorterm);
-    std::string env = "TERM=" + term + (colorterm.empty() ? "" : " COLORTERM=" + colorterm);
-    // The limits are set for the terminal above; these rows only compare.
-    for (auto [what, v, limit] : {std::tuple{"menu", e.menu, budget::kMenu},
-                                  {"drill set-up", e.drill, budget::kDrillSetup}})
-      rows.push_back({std::string("bytes: ") + what + ", " + env, v ? std::to_string(*v) : "n/a",
-                      "-", "-", "(" + std::to_string(limit) + ")"});
-  }
-  notes.push_back("echo bytes: " + escaped(b.echo_bytes));
-  if (!d.status || !WIFEXITED(*d.status) || WEXITSTATUS(*d.status) != 0)
-    notes.push_back("F after the drill did NOT end with exit status 0");
-
-  const int keys = 400;
-  fprintf(stderr, "latency...\n");
-  auto [echo, echo_floor] = echo_latency(keys);
-  {
-    Row r{"key-to-echo median (us)", num(echo.median, 1), num(echo_floor.median, 1),
-          ratio(echo.median, echo_floor.median), "<= 1.3x floor"};
-    r.missed = !(echo.median <= 1.3 * echo_floor.median);
-    rows.push_back(r);
-    rows.push_back({"key-to-echo 99th percentile (us)", num(echo.p99, 1), num(echo_floor.p99, 1),
-                    ratio(echo.p99, echo_floor.p99), "-"});
-    if (echo.lost || echo_floor.lost)
-      notes.push_back("keys without an echo within 1 s: verbos " + std::to_string(echo.lost) +
-                      ", floor " + std::to_string(echo_floor.lost));
-  }
-
-  const int runs = 20;
-  fprintf(stderr, "start-up...\n");
-  auto [start, start_floor] = start_up(runs);
-  {
-    Row r{"start-up until menu, median (ms)", num(start.median / 1000, 2),
-          num(start_floor.median / 1000, 2), ratio(start.median, start_floor.median),
-          "<= 1.5x floor"};
-    r.missed = !(start.median <= 1.5 * start_floor.median);
-    rows.push_back(r);
-  }
-
-  fprintf(stderr, "idle...\n");
-  std::string cat = access("/bin/cat", X_OK) == 0 ? "/bin/cat" : find_in_path("cat");
+// Everything measured, once, before the table is made of it.
+struct Measured {
+  Bytes main, xterm, truecolor;  // TERM=xterm-256color, TERM=xterm, and with COLORTERM=truecolor
+  Drill drill;
+  std::pair<Spread, Spread> echo, start;
+  std::pair<Idle, Idle> idle;
   size_t idle_bytes = 0;
-  auto [rest, rest_cat] = idle(3000, cat, &idle_bytes);
-  {
-    Row cpu{"CPU at the menu for 3 s (ms)", std::to_string(rest.cpu_ms),
-            std::to_string(rest_cat.cpu_ms), "-", "0"};
-    cpu.missed = rest.cpu_ms != 0;
-    rows.push_back(cpu);
-    Row wake{"wake-ups at the menu for 3 s", std::to_string(rest.wakeups),
-             std::to_string(rest_cat.wakeups), "-", "0"};
-    wake.missed = rest.wakeups != 0;
-    rows.push_back(wake);
-    if (idle_bytes) notes.push_back("bytes written while waiting: " + std::to_string(idle_bytes));
-    Row mem{"peak resident memory, VmHWM (kB)", std::to_string(d.hwm_kb),
-            std::to_string(rest_cat.hwm_kb), ratio(d.hwm_kb, rest_cat.hwm_kb), "<= 1.2x floor"};
-    mem.missed = d.hwm_kb < 0 || rest_cat.hwm_kb <= 0 || d.hwm_kb > 1.2 * rest_cat.hwm_kb;
-    rows.push_back(mem);
-  }
+  std::string cat;
+  std::optional<long long> instructions;
+  std::string why_no_instructions;
+};
 
+Measured measure() {
+  Measured m;
+  fprintf(stderr, "bytes...\n");
+  m.main = first_screens("xterm-256color", "");
+  m.drill = whole_drill();
+  m.xterm = first_screens("xterm", "");
+  m.truecolor = first_screens("xterm-256color", "truecolor");
+  fprintf(stderr, "latency...\n");
+  m.echo = echo_latency(kEchoKeys);
+  fprintf(stderr, "start-up...\n");
+  m.start = start_up(kStartRuns);
+  fprintf(stderr, "idle...\n");
+  m.cat = access("/bin/cat", X_OK) == 0 ? "/bin/cat" : find_in_path("cat");
+  m.idle = idle(kIdleMs, m.cat, &m.idle_bytes);
   fprintf(stderr, "instructions...\n");
-  std::string why;
-  std::optional<long long> ir = instructions(&why);
-  {
-    Row r{"instructions: start, menu, 'F', exit", ir ? grouped(*ir) : "n/a", "-", "-",
-          "<= 300,000"};
-    r.missed = ir && *ir > 300000;
-    rows.push_back(r);
-    if (!ir) notes.push_back("instructions skipped: " + why);
-  }
+  m.instructions = instructions(&m.why_no_instructions);
+  return m;
+}
 
-  printf("\nverbos on an 80 x 25 pty, TERM=xterm-256color, no COLORTERM unless named\n\n");
-  print_table(rows);
-  printf("\n");
+// One figure of the program's, and the floor's where it has one; NAN where
+// none was measured.
+struct Figure {
+  double value = NAN;
+  std::optional<double> floor = std::nullopt;
+  int decimals = 0;
+  bool grouped = false;  // in thousands, "1,234,567"
+};
+
+Figure count(std::optional<size_t> v) {
+  return {v ? static_cast<double>(*v) : NAN};
+}
+
+Figure against_floor(double value, double floor, int decimals = 0) {
+  return {value, floor, decimals};
+}
+
+// What a figure is held against, written once for both its check and its
+// text in the table.
+struct Target {
+  enum class Kind {
+    kNone,        // only shown
+    kAtMost,      // at most `limit`
+    kZero,        // none at all
+    kFloorTimes,  // at most `limit` times the floor's figure
+    kElsewhere,   // the main terminal's limit, in brackets: only shown
+    kOneEcho,     // the echoed character and at most one colour change
+  } kind = Kind::kNone;
+  double limit = 0;
+};
+
+constexpr Target at_most(double limit) {
+  return {Target::Kind::kAtMost, limit};
+}
+constexpr Target floor_times(double limit) {
+  return {Target::Kind::kFloorTimes, limit};
+}
+constexpr Target elsewhere(double limit) {
+  return {Target::Kind::kElsewhere, limit};
+}
+constexpr Target kNoTarget{Target::Kind::kNone};
+constexpr Target kZero{Target::Kind::kZero};
+constexpr Target kOneEcho{Target::Kind::kOneEcho};
+
+// One row of the table: what it measures, its figure and its target.
+struct Measure {
+  const char* name;
+  Figure figure;
+  Target target;
+};
+
+// The table, in its order.
+std::vector<Measure> measures(const Measured& m) {
+  namespace budget = testkit::budget;
+  const auto& [echo, echo_floor] = m.echo;
+  const auto& [start, start_floor] = m.start;
+  const auto& [rest, rest_cat] = m.idle;
+  Figure instructions{m.instructions ? static_cast<double>(*m.instructions) : NAN};
+  instructions.grouped = true;
+  return {
+      {"bytes: start until the menu waits", count(m.main.menu), at_most(budget::kMenu)},
+      {"bytes: '1' until the drill waits", count(m.main.drill), at_most(budget::kDrillSetup)},
+      {"bytes: one echoed character", count(m.main.echo), kOneEcho},
+      {"bytes: Enter on a wrong answer", count(m.main.correction), at_most(budget::kCorrection)},
+      {"bytes: thirty empty answers", count(m.drill.thirty), at_most(budget::kEmptyAnswers)},
+      {"bytes: 'F' until exit", count(m.drill.ending), at_most(budget::kEnding)},
+      // The limits are set for the terminal above; these rows only compare.
+      {"bytes: menu, TERM=xterm", count(m.xterm.menu), elsewhere(budget::kMenu)},
+      {"bytes: drill set-up, TERM=xterm", count(m.xterm.drill), elsewhere(budget::kDrillSetup)},
+      {"bytes: menu, TERM=xterm-256color COLORTERM=truecolor", count(m.truecolor.menu),
+       elsewhere(budget::kMenu)},
+      {"bytes: drill set-up, TERM=xterm-256color COLORTERM=truecolor", count(m.truecolor.drill),
+       elsewhere(budget::kDrillSetup)},
+      {"key-to-echo median (us)", against_floor(echo.median, echo_floor.median, 1),
+       floor_times(1.3)},
+      {"key-to-echo 99th percentile (us)", against_floor(echo.p99, echo_floor.p99, 1), kNoTarget},
+      {"start-up until menu, median (ms)",
+       against_floor(start.median / 1000, start_floor.median / 1000, 2), floor_times(1.5)},
+      {"CPU at the menu for 3 s (ms)", against_floor(rest.cpu_ms, rest_cat.cpu_ms), kZero},
+      {"wake-ups at the menu for 3 s", against_floor(rest.wakeups, rest_cat.wakeups), kZero},
+      {"peak resident memory, VmHWM (kB)", against_floor(m.drill.hwm_kb, rest_cat.hwm_kb),
+       floor_times(1.2)},
+      {"instructions: start, menu, 'F', exit", instructions, at_most(300000)},
+  };
+}
+
+std::string shown(double v, const Figure& f) {
+  if (std::isnan(v)) return "n/a";
+  return f.grouped ? grouped(static_cast<long long>(v)) : num(v, f.decimals);
+}
+
+std::string target_text(const Target& t, const Figure& f) {
+  switch (t.kind) {
+    case Target::Kind::kNone: return "-";
+    case Target::Kind::kAtMost: return "<= " + shown(t.limit, f);
+    case Target::Kind::kZero: return "0";
+    case Target::Kind::kFloorTimes: return "<= " + num(t.limit, 1) + "x floor";
+    case Target::Kind::kElsewhere: return "(" + shown(t.limit, f) + ")";
+    case Target::Kind::kOneEcho: return "char + 1 colour change";
+  }
+  return "";
+}
+
+bool missed(const Target& t, const Figure& f, const Measured& m) {
+  const double floor = f.floor.value_or(NAN);
+  switch (t.kind) {
+    case Target::Kind::kNone:
+    case Target::Kind::kElsewhere: return false;
+    case Target::Kind::kAtMost: return !(f.value <= t.limit);
+    case Target::Kind::kZero: return f.value != 0;
+    case Target::Kind::kFloorTimes:
+      return !(f.value >= 0 && floor > 0 && f.value <= t.limit * floor);
+    case Target::Kind::kOneEcho:
+      return std::isnan(f.value) || !testkit::budget::char_and_one_sgr(m.main.echo_bytes, 'a');
+  }
+  return true;
+}
+
+Row row(const Measure& measure, const Measured& m) {
+  const Figure& f = measure.figure;
+  Row r{measure.name, shown(f.value, f), "-", "-", target_text(measure.target, f)};
+  if (f.floor) {
+    r.floor = shown(*f.floor, f);
+    r.ratio = ratio(f.value, *f.floor);
+  }
+  r.missed = missed(measure.target, f, m);
+  return r;
+}
+
+std::vector<std::string> notes(const Measured& m) {
+  std::vector<std::string> notes = {"echo bytes: " + escaped(m.main.echo_bytes)};
+  const std::optional<int> status = m.drill.status;
+  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+    notes.push_back("F after the drill did NOT end with exit status 0");
+  const auto& [echo, echo_floor] = m.echo;
+  if (echo.lost || echo_floor.lost)
+    notes.push_back("keys without an echo within 1 s: verbos " + std::to_string(echo.lost) +
+                    ", floor " + std::to_string(echo_floor.lost));
+  if (m.idle_bytes) notes.push_back("bytes written while waiting: " + std::to_string(m.idle_bytes));
+  if (!m.instructions) notes.push_back("instructions skipped: " + m.why_no_instructions);
   notes.push_back("a target in brackets is the main terminal's, shown for comparison, not judged");
   notes.push_back(
       "ncurses reference (bytes): menu 2312, drill set-up 370, echo 25, correction ~51, thirty "
       "answers ~1830, ending 57");
-  notes.push_back("latency: " + std::to_string(keys) +
+  notes.push_back("latency: " + std::to_string(kEchoKeys) +
                   " keys each, 'a' and Backspace in turn, program and echo_floor interleaved; "
                   "from writing the key to the first byte read back");
-  notes.push_back("start-up: median of " + std::to_string(runs) +
+  notes.push_back("start-up: median of " + std::to_string(kStartRuns) +
                   " runs each, from fork until the menu is complete / one_byte's byte is seen");
-  notes.push_back("floor for CPU, wake-ups and memory: " + cat +
+  notes.push_back("floor for CPU, wake-ups and memory: " + m.cat +
                   " waiting on the same kind of pty");
-  for (const std::string& n : notes) printf("note: %s\n", n.c_str());
+  return notes;
+}
+
+}  // namespace
+
+int main() {
+  fprintf(stderr, "verbos_bench: %s\n", VERBOS_BINARY);
+  const Measured m = measure();
+  std::vector<Row> rows;
+  for (const Measure& measure : measures(m)) rows.push_back(row(measure, m));
+  printf("\nverbos on an 80 x 25 pty, TERM=xterm-256color, no COLORTERM unless named\n\n");
+  print_table(rows);
+  printf("\n");
+  for (const std::string& n : notes(m)) printf("note: %s\n", n.c_str());
   return 0;
 }

@@ -6,6 +6,9 @@
 set(VERBOS_APP_ID io.github.verbos_devel.verbos)
 # The name the page and the installed web app show, in their language.
 set(VERBOS_DISPLAY_NAME "Verbos irregulares ingleses")
+# The name where one word is all there is room for: the desktop's menus,
+# the software centres' lists, the Windows program's file properties.
+set(VERBOS_SHORT_NAME "Verbos")
 # The icon's sizes in pixels, smallest first: the PNG files drawn from
 # packaging/icons/verbos.svg, the icon theme's folders they are installed
 # in, and the images of verbos.ico.
@@ -42,6 +45,7 @@ VERBOS_NAME=@PROJECT_NAME@
 VERBOS_VERSION=@PROJECT_VERSION@
 VERBOS_APP_ID=@VERBOS_APP_ID@
 VERBOS_DISPLAY_NAME='@VERBOS_DISPLAY_NAME@'
+VERBOS_SHORT_NAME='@VERBOS_SHORT_NAME@'
 VERBOS_ICON_SIZES='@verbos_icon_sizes@'
 VERBOS_PAGE_BUDGET=@VERBOS_PAGE_BUDGET@
 VERBOS_PAGE_GZIP_BUDGET=@VERBOS_PAGE_GZIP_BUDGET@

@@ -85,7 +85,9 @@ if(UNIX AND NOT APPLE)
   verbos_gzip(${verbos_filled}/changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog share/doc/verbos)
   add_custom_target(verbos_gzipped ALL DEPENDS ${verbos_gzipped})
 
-  install(FILES ${verbos_packaging}/${VERBOS_APP_ID}.desktop DESTINATION share/applications)
+  configure_file(${verbos_packaging}/${VERBOS_APP_ID}.desktop.in
+                 ${verbos_filled}/${VERBOS_APP_ID}.desktop @ONLY)
+  install(FILES ${verbos_filled}/${VERBOS_APP_ID}.desktop DESTINATION share/applications)
   configure_file(${verbos_packaging}/${VERBOS_APP_ID}.metainfo.xml.in
                  ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${verbos_filled}/${VERBOS_APP_ID}.metainfo.xml DESTINATION share/metainfo)

@@ -1,5 +1,7 @@
 #include "console/notice.h"
 
+#include "console/screen.h"
+
 namespace pc {
 
 std::string notice_text(int cols) {
@@ -7,7 +9,7 @@ std::string notice_text(int cols) {
   return "Ventana peque\xA4"
          "a: ampl\xA1"
          "ela a " +
-         std::to_string(cols) + " x 25";
+         std::to_string(cols) + " x " + std::to_string(Screen::kRows);
 }
 
 }  // namespace pc

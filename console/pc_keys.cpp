@@ -64,10 +64,23 @@ int alt_scan_code(uint8_t b) {
   return -1;
 }
 
+std::optional<Key> alt_key(char32_t ch) {
+  const int scan = ch < 0x80 ? alt_scan_code(static_cast<uint8_t>(ch)) : -1;
+  if (scan < 0) return std::nullopt;
+  return Key::extended_key(static_cast<uint8_t>(scan));
+}
+
 int typed_byte(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);
   const int b = cp437_from_unicode(ch);
   return b >= 0x80 ? b : -1;
+}
+
+std::optional<Key> typed_key(char32_t ch) {
+  const int b = typed_byte(ch);
+  if (b < 0) return std::nullopt;
+  if (b == code::kExtended) return Key::extended_key(code::kCtrlAt);
+  return static_cast<uint8_t>(b);
 }
 
 }  // namespace pc

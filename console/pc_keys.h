@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
@@ -63,7 +64,7 @@ enum class NamedKey {
 uint8_t extended_code(NamedKey key, bool shift, bool ctrl, bool alt);
 
 // `key` with these modifiers held, as a whole key.
-inline Key extended_key(NamedKey key, bool shift, bool ctrl, bool alt) {
+inline Key modified_key(NamedKey key, bool shift, bool ctrl, bool alt) {
   return Key::extended_key(extended_code(key, shift, ctrl, alt));
 }
 
@@ -71,10 +72,20 @@ inline Key extended_key(NamedKey key, bool shift, bool ctrl, bool alt) {
 // its second code, or -1.
 int alt_scan_code(uint8_t byte);
 
+// The key of Alt with a typed character: the extended key of its scan code,
+// for a letter or digit; none for anything else, which the PC has no Alt
+// code for.
+std::optional<Key> alt_key(char32_t ch);
+
 // The key code of a typed character: ASCII stands for itself, and above
 // ASCII only the code page's upper half does; -1 for anything else. The
 // glyphs the code page shows for control bytes (a ♪ is 13) would otherwise
 // act as Enter, Backspace or Escape.
 int typed_byte(char32_t ch);
+
+// The key of a typed character: its code, as typed_byte() gives it, or none
+// for one the code page lacks. A typed NUL is Ctrl+@, as the PC reads that
+// key.
+std::optional<Key> typed_key(char32_t ch);
 
 }  // namespace pc

@@ -1,13 +1,13 @@
-// The renderer under arbitrary screens, palettes, terminal sizes and frame
+// The renderer under arbitrary screens, colour depths, terminal sizes and frame
 // sequences, its bytes read back through libvterm.
 //
-// Input: one byte for the terminal (palette, background colour erase, what a
+// Input: one byte for the terminal (colour depth, background colour erase, what a
 // line feed does, the first mode), one for its size, then operations on the
 // model and the terminal, each a byte and its arguments. After every frame:
 //  - the bytes hold no control byte but ESC, CR, LF, BS and BEL, every ESC
 //    starts one of the renderer's own sequences (CSI, parameters of digits,
 //    ';' and '?', final m J K X H A B C D h, each with the parameters it
-//    takes), the colours are those of the palette, and the text is UTF-8
+//    takes), the colours are those its colour depth has, and the text is UTF-8
 //    with no C1 control;
 //  - one BEL exactly when the model had bells, which the frame then clears,
 //    and nothing else of the model changed;
@@ -32,7 +32,7 @@
 
 namespace {
 
-using pc::Palette;
+using pc::ColourDepth;
 using testkit::Cell;
 using testkit::VtermScreen;
 
@@ -87,9 +87,9 @@ std::string visible(std::string_view out) {
   return s.size() > 3000 ? s.substr(0, 3000) + "..." : s;
 }
 
-// Whether the parameters of an SGR are colours the palette has, blink or a
+// Whether the parameters of an SGR are colours the colour depth has, blink or a
 // reset: brown in 256 colours is entry 130, 24-bit colours are the PC's own.
-bool sgr_ok(const std::string& params, Palette palette) {
+bool sgr_ok(const std::string& params, ColourDepth depth) {
   std::vector<int> v;
   size_t at = 0;
   for (;;) {
@@ -104,16 +104,16 @@ bool sgr_ok(const std::string& params, Palette palette) {
     const int p = v[i];
     if (p == 0 || p == 5 || p == 25) continue;
     if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || (p >= 40 && p <= 47)) {
-      if (palette == Palette::truecolor) return false;
-      if (palette == Palette::ansi256 && (p == 33 || p == 43)) return false;
+      if (depth == ColourDepth::truecolor) return false;
+      if (depth == ColourDepth::ansi256 && (p == 33 || p == 43)) return false;
       continue;
     }
     if (p != 38 && p != 48) return false;
-    if (palette == Palette::ansi256 && i + 2 < v.size() && v[i + 1] == 5 && v[i + 2] == 130) {
+    if (depth == ColourDepth::ansi256 && i + 2 < v.size() && v[i + 1] == 5 && v[i + 2] == 130) {
       i += 2;
       continue;
     }
-    if (palette != Palette::truecolor || i + 4 >= v.size() || v[i + 1] != 2) return false;
+    if (depth != ColourDepth::truecolor || i + 4 >= v.size() || v[i + 1] != 2) return false;
     const std::string rgb =
         std::to_string(v[i + 2]) + ";" + std::to_string(v[i + 3]) + ";" + std::to_string(v[i + 4]);
     bool known = false;
@@ -124,13 +124,13 @@ bool sgr_ok(const std::string& params, Palette palette) {
   return true;
 }
 
-bool sequence_ok(const std::string& params, char final_byte, Palette palette) {
+bool sequence_ok(const std::string& params, char final_byte, ColourDepth depth) {
   if (final_byte == 'h') return params == "?25";
   if (params.size() > 40) return false;
   if (params.find('?') != std::string::npos) return false;
   const bool has_separator = params.find(';') != std::string::npos;
   switch (final_byte) {
-    case 'm': return sgr_ok(params, palette);
+    case 'm': return sgr_ok(params, depth);
     case 'J': return params.empty() || params == "2";
     case 'K': return params.empty();
     case 'H': return params.find(';') == params.rfind(';');
@@ -145,7 +145,7 @@ bool sequence_ok(const std::string& params, char final_byte, Palette palette) {
 }
 
 // The first thing in the output that the renderer may not send, or "".
-std::string stray(std::string_view out, Palette palette) {
+std::string stray(std::string_view out, ColourDepth depth) {
   size_t i = 0;
   while (i < out.size()) {
     const auto b = static_cast<unsigned char>(out[i]);
@@ -155,7 +155,7 @@ std::string stray(std::string_view out, Palette palette) {
       while (end < out.size() && std::strchr("0123456789;?", out[end]) && out[end]) ++end;
       if (end >= out.size()) return "a cut-off sequence";
       const std::string params(out.substr(i + 2, end - i - 2));
-      if (!sequence_ok(params, out[end], palette))
+      if (!sequence_ok(params, out[end], depth))
         return "the sequence " + visible(out.substr(i, end + 1 - i));
       i = end + 1;
     } else if (b < 0x20 || b == 0x7f) {
@@ -364,7 +364,7 @@ class Session {
     std::fprintf(stderr,
                  "render_fuzz: %s\n  %s%s%s, terminal %dx%d, mode %d, cursor %d,%d\n"
                  "  sent: %s\n  terminal shows:\n%s",
-                 what.c_str(), kNames[static_cast<int>(caps_.palette)], caps_.bce ? " bce" : "",
+                 what.c_str(), kNames[static_cast<int>(caps_.depth)], caps_.bce ? " bce" : "",
                  lf_keeps_column_ ? "" : " lf-returns", term_cols_, term_rows_, s_.mode, s_.x, s_.y,
                  visible(out).c_str(), vt_.dump().c_str());
     std::abort();
@@ -389,7 +389,7 @@ class Session {
     std::string out;
     renderer_.frame(s_, s_.take_bells(), out);
     if (!same_model(before, s_) || s_.bells != 0) fail("the frame changed the model", out);
-    const std::string bad = stray(out, caps_.palette);
+    const std::string bad = stray(out, caps_.depth);
     if (!bad.empty()) fail("sent " + bad, out);
     const auto bels = std::count(out.begin(), out.end(), '\a');
     if (bels != (bell ? 1 : 0)) fail(std::to_string(bels) + " bells sent", out);
@@ -463,8 +463,9 @@ class Session {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   const uint8_t terminal = in.byte();
-  static constexpr Palette kPalettes[] = {Palette::ansi16, Palette::ansi256, Palette::truecolor};
-  const pc::TermCaps caps{kPalettes[(terminal & 3) % 3], (terminal & 4) == 0};
+  static constexpr ColourDepth kDepths[] = {ColourDepth::ansi16, ColourDepth::ansi256,
+                                            ColourDepth::truecolor};
+  const pc::TermCaps caps{kDepths[(terminal & 3) % 3], (terminal & 4) == 0};
   Session session(caps, (terminal & 8) == 0, terminal & 16 ? 1 : 3);
   session.run(in);
   return 0;

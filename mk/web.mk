@@ -13,7 +13,6 @@
 BUILD_WEB      ?= build-web
 WEB_PKGS       := cmake make emscripten nodejs node-terser esbuild unifont librsvg2-bin
 WEB_TEST_PKGS  := $(WEB_PKGS) chromium firefox-esr webkit2gtk-driver xvfb xauth zip wabt
-# Built for size: every byte of the program is downloaded with the page.
 # Debian's em++ links through node, which needs Debian's node modules.
 WEB_ENV        := NODE_PATH=/usr/share/nodejs
 # puppeteer-core drives the browsers installed here; nothing downloads one.
@@ -22,6 +21,7 @@ CLEAN_DIRS     += $(BUILD_WEB)
 
 .PHONY: web web-test web-bench web-screenshots web-node-test web-browser-test web-npm deps-web deps-web-test
 
+# Built for size: every byte of the program is downloaded with the page.
 web: deps-web
 	$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)

@@ -13,13 +13,6 @@
 
 namespace screens {
 
-// The drill's four form columns, left to right.
-inline constexpr int kColumns = 4;
-// The questions of one drill.
-inline constexpr int kQuestions = 10;
-// The one form column in Spanish, the meaning; the other three are English.
-inline constexpr int kMeaningColumn = kColumns - 1;
-
 class Observer {
  public:
   virtual ~Observer() = default;
@@ -32,7 +25,7 @@ class Observer {
   // A drill on level 1 to 4 begins: every question and answer until
   // drill_finished belongs to it.
   virtual void drill_started(int /*level*/) {}
-  // Question 1 to kQuestions: the form shown, in its column.
+  // Question 1 to kQuestions (screens.h): the form shown, in its column.
   virtual void question_shown(int /*question*/, int /*column*/, const char* /*form*/) {}
   // The field of `column` waits for its answer.
   virtual void answer_awaited(int /*question*/, int /*column*/) {}

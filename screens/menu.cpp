@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "console/attribute.h"
 #include "console/console.h"
 #include "screens/events.h"
 #include "screens/screens.h"
@@ -9,6 +10,7 @@ using pc::cprintf;
 using pc::gotoxy;
 using pc::textbackground;
 using pc::textcolor;
+using pc::attribute::kBlink;
 using screens::observer;
 
 namespace {
@@ -98,7 +100,7 @@ void menu() {
   }
 
   textbackground(7);
-  textcolor(128 + 5);
+  textcolor(kBlink + 5);
   gotoxy(12, 22);
   cprintf("%s", kPrompt);
   report_menu();

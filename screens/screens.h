@@ -15,6 +15,13 @@ void menu();
 void verbos();
 
 namespace screens {
+// The drill's four form columns, left to right.
+inline constexpr int kColumns = 4;
+// The questions of one drill.
+inline constexpr int kQuestions = 10;
+// The one form column in Spanish, the meaning; the other three are English.
+inline constexpr int kMeaningColumn = kColumns - 1;
+
 // The heading of form column 0 to 3, as the drill's header line shows it
 // without its padding ("SIMPLE PAST").
 const char* heading(int column);

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "console/attribute.h"
 #include "console/console.h"
 #include "screens/chance.h"
 #include "screens/events.h"
@@ -10,6 +11,7 @@ using pc::cprintf;
 using pc::gotoxy;
 using pc::textbackground;
 using pc::textcolor;
+using pc::attribute::kBlink;
 using screens::observer;
 
 namespace {
@@ -98,7 +100,7 @@ void verbos() {
       const bool right = strcmp(p, ingles[first + c]) == 0;
       if (!right) {
         textbackground(4);
-        textcolor(128 + 10);
+        textcolor(kBlink + 10);
         cprintf("%s", ingles[first + c]);
         k++;
       }
@@ -107,13 +109,13 @@ void verbos() {
   }
 
   textbackground(5);
-  textcolor(128 + 15);
+  textcolor(kBlink + 15);
   gotoxy(35, 23);
   char fallos[16];
   pc::format(fallos, sizeof fallos, "Fallos = %d", k);
   cprintf("%s", fallos);
   textbackground(2);
-  textcolor(128);
+  textcolor(kBlink);  // blinking black
   const char* textos[1 + kHintCount] = {fallos};
   for (int h = 0; h < kHintCount; h++) {
     gotoxy(kHints[h].x, 25);

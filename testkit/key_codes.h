@@ -34,7 +34,7 @@ enum class Held { kNone, kShift, kCtrl, kAlt };
 
 // An extended key with `held` down.
 inline Keys ext(pc::NamedKey key, Held held = Held::kNone) {
-  return {pc::extended_key(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
+  return {pc::modified_key(key, held == Held::kShift, held == Held::kCtrl, held == Held::kAlt)};
 }
 
 // Alt with a letter or digit: the extended key of its scan code.
@@ -43,17 +43,27 @@ inline Keys alt(char key) {
       pc::Key::extended_key(static_cast<uint8_t>(pc::alt_scan_code(static_cast<uint8_t>(key))))};
 }
 
-// An extended key as a scripted host takes it: 0, then its second code
-// ("\0K" is the Left arrow).
-inline std::string script(pc::NamedKey key) {
-  return {'\0', static_cast<char>(pc::extended_key(key, false, false, false).code)};
-}
-
 // Keys one after another.
 inline Keys keys(std::initializer_list<Keys> keys) {
   Keys all;
   for (const Keys& k : keys) all.insert(all.end(), k.begin(), k.end());
   return all;
+}
+
+// Keys as a scripted host takes them: a typed key its code, an extended key
+// 0 and then its second code ("\0K" is the Left arrow).
+inline std::string script(const Keys& keys) {
+  std::string codes;
+  for (const pc::Key& key : keys) {
+    if (key.extended) codes += static_cast<char>(pc::code::kExtended);
+    codes += static_cast<char>(key.code);
+  }
+  return codes;
+}
+
+// An extended key with `held` down, as a scripted host takes it.
+inline std::string script(pc::NamedKey key, Held held = Held::kNone) {
+  return script(ext(key, held));
 }
 
 }  // namespace testkit

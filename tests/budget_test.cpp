@@ -30,7 +30,7 @@ class RenderingHost : public testkit::ScriptHost {
     return ScriptHost::wait_key(s);
   }
   [[noreturn]] void quit(int status) override {
-    frames.push_back(pc::Renderer::kEnding);
+    frames.push_back(pc::Renderer::kEnding.text);
     ScriptHost::quit(status);
   }
   pc::Renderer renderer;

@@ -228,7 +228,7 @@ TEST(Getch, ExtendedKeyIsItsPrefixThenItsSecondCode) {
 // A script that ends half-way through an extended key has typed no key yet.
 TEST(Getch, ScriptEndingOnAPrefixIsStillWaiting) {
   Fresh f;
-  EXPECT_EQ(f.run(std::string("a\0", 2),
+  EXPECT_EQ(f.run(std::string{'a', static_cast<char>(pc::code::kExtended)},
                   [] {
                     pc::getch();
                     pc::getch();
@@ -287,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CgetsCase{"left_arrow_erases",
                                 "beg" + testkit::script(pc::NamedKey::kLeft) + "x\r", 28, "bex",
                                 "bex ", 24},
-                      CgetsCase{"other_extended_keys_ignored", std::string("a\0Mb\0Hc\0;\r", 10),
+                      CgetsCase{"other_extended_keys_ignored",
+                                "a" + testkit::script(pc::NamedKey::kRight) + "b" +
+                                    testkit::script(pc::NamedKey::kUp) + "c" +
+                                    testkit::script(pc::NamedKey::kF1) + "\r",
                                 28, "abc", "abc ", 24},
                       CgetsCase{"erase_with_nothing_stored", "\b\b\bok\r", 28, "ok", "ok ", 23},
                       CgetsCase{"erase_everything", "abc\b\b\b\r", 28, "", "   ", 21},

@@ -6,15 +6,20 @@
 #include "console/console.h"
 #include "control/programa.h"
 #include "testkit/golden.h"
+#include "testkit/key_codes.h"
 #include "testkit/script_host.h"
 #include "verbs/levels.h"
 
 namespace {
 
+using pc::NamedKey;
 using testkit::ended;
+using testkit::ext;
 using testkit::Fresh;
+using testkit::Held;
 using testkit::kStillWaiting;
 using testkit::row_bytes;
+using testkit::script;
 
 const std::string kEmptyDrill(30, '\r');
 
@@ -57,14 +62,17 @@ TEST(Loop, KeysAfterADrill) {
       {"M goes to the menu", "M", kStillWaiting, on_menu},
       {"m goes to the menu", "m", kStillWaiting, on_menu},
       {"other keys are dropped", "x\r\x1b 19q\x03\x1a\b\t", kStillWaiting, drill_finished},
-      {"extended keys that mean nothing", std::string("\0H\0;\0\x50\0G", 8), kStillWaiting,
-       drill_finished},
-      {"Right arrow acts as M", std::string("\0M", 2), kStillWaiting, on_menu},
-      {"Alt+F6 acts as M", std::string("\0m", 2), kStillWaiting, on_menu},
-      {"F9 acts as C", std::string("\0C", 2), kStillWaiting, drill_waiting_first_field},
-      {"Ctrl+F6 acts as C", std::string("\0c", 2), kStillWaiting, drill_waiting_first_field},
-      {"second code 70 acts as F", std::string("\0F", 2), ended(0), ending_screen},
-      {"Ctrl+F9 acts as F", std::string("\0f", 2), ended(0), ending_screen},
+      {"extended keys that mean nothing",
+       script(testkit::keys(
+           {ext(NamedKey::kUp), ext(NamedKey::kF1), ext(NamedKey::kDown), ext(NamedKey::kHome)})),
+       kStillWaiting, drill_finished},
+      {"Right arrow acts as M", script(NamedKey::kRight), kStillWaiting, on_menu},
+      {"Alt+F6 acts as M", script(NamedKey::kF6, Held::kAlt), kStillWaiting, on_menu},
+      {"F9 acts as C", script(NamedKey::kF9), kStillWaiting, drill_waiting_first_field},
+      {"Ctrl+F6 acts as C", script(NamedKey::kF6, Held::kCtrl), kStillWaiting,
+       drill_waiting_first_field},
+      {"second code 70 acts as F", script({pc::Key::extended_key(70)}), ended(0), ending_screen},
+      {"Ctrl+F9 acts as F", script(NamedKey::kF9, Held::kCtrl), ended(0), ending_screen},
       {"dropped keys, then F", "zz9F", ended(0), ending_screen},
       {"C, a whole drill, then F", "C" + kEmptyDrill + "F", ended(0), ending_screen},
       {"M, level 3 again, a drill, then F", "M3" + kEmptyDrill + "F", ended(0), ending_screen},
@@ -84,7 +92,7 @@ TEST(Loop, DroppedKeysLeaveTheFinalScreenAsItWas) {
   f.host.on_empty = [&](testkit::ScriptHost& h, const pc::Screen& s) {
     if (!before.empty()) return;
     before = testkit::picture(s);
-    h.type("ab \r\x1b\x03" + std::string("\0H", 2));
+    h.type("ab \r\x1b\x03" + script(NamedKey::kUp));
   };
   EXPECT_EQ(f.run("2" + kEmptyDrill), kStillWaiting);
   ASSERT_FALSE(before.empty());

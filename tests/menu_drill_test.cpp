@@ -132,11 +132,13 @@ TEST_F(MenuTest, KeysItDoesNotKnowChangeNothing) {
   EXPECT_EQ(run(""), kStillWaiting);
   const std::string before = testkit::picture(f.screen());
   // Digits, letters, Space, Enter, Escape, Backspace, Ctrl+C, and extended
-  // keys whose second code is no menu key (Up, F1, Alt+M).
-  EXPECT_EQ(run("05aZ \r\x1b\x08\x03\0H\0;\0"
-                "2"
-                "x"),
-            kStillWaiting);
+  // keys whose second code is no menu key (Up, F1, Alt+Q).
+  EXPECT_EQ(
+      run("05aZ \r\x1b\x08\x03" +
+          testkit::script(testkit::keys({testkit::ext(pc::NamedKey::kUp),
+                                         testkit::ext(pc::NamedKey::kF1), testkit::alt('Q')})) +
+          "x"),
+      kStillWaiting);
   EXPECT_EQ(testkit::picture(f.screen()), before);
   EXPECT_EQ(nivel[0], 0);
   EXPECT_EQ(filas, 0);
@@ -153,10 +155,8 @@ TEST_F(MenuTest, LevelKeysLoadTheirLevel) {
       {"3", "1\xA7 de 2\xA7 Ciclo", 35},
       {"4", "2\xA7 de 2\xA7 Ciclo", 29},
       {"x9\r3", "1\xA7 de 2\xA7 Ciclo", 35},  // after keys it dropped
-      {std::string("\0"
-                   "2",
-                   2),
-       "2\xA7 de 1\xA7 Ciclo", 37},  // extended: 0 dropped, 50 acts
+      // Alt+M: its 0 is dropped, and its second code, 50, acts as the 2.
+      {testkit::script(testkit::alt('M')), "2\xA7 de 1\xA7 Ciclo", 37},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::PrintToString(k.keys));
@@ -172,10 +172,9 @@ TEST_F(MenuTest, LevelKeysLoadTheirLevel) {
 }
 
 TEST_F(MenuTest, FEndsFromTheMenuInEitherCase) {
-  for (const std::string& keys : std::vector<std::string>{"F", "f", "7F",
-                                                          std::string("\0"
-                                                                      "f",
-                                                                      2)}) {
+  // Ctrl+F9's second code is 102, an f.
+  const std::string ctrl_f9 = testkit::script(pc::NamedKey::kF9, testkit::Held::kCtrl);
+  for (const std::string& keys : std::vector<std::string>{"F", "f", "7F", ctrl_f9}) {
     SCOPED_TRACE(testing::PrintToString(keys));
     f.reset();
     EXPECT_EQ(run(keys), testkit::ended(0));
@@ -315,7 +314,9 @@ const Typed kTyped[] = {
     {"Backspace erases", 0, 0, "rinx\bg", true},
     {"Left arrow erases", 0, 0, "rinx" + testkit::script(pc::NamedKey::kLeft) + "g", true},
     {"erasing past the start", 0, 0, "x\b\b\bring", true},
-    {"other extended keys ignored", 0, 0, std::string("ri\0Hn\0Mg", 8), true},
+    {"other extended keys ignored", 0, 0,
+     "ri" + testkit::script(pc::NamedKey::kUp) + "n" + testkit::script(pc::NamedKey::kRight) + "g",
+     true},
     {"the byte for n with tilde", 3, 3,
      "ense\xA4"
      "ar",
@@ -381,10 +382,8 @@ struct DrillScript {
 // One answer's text: its characters as code page bytes, the keys named in
 // it as their codes.
 std::string answer_keys(std::string_view text) {
-  // The scripted host reads an extended key as the PC gives it: 0, then its code.
-  const pc::Key left = testkit::ext(pc::NamedKey::kLeft)[0];
   const std::pair<std::string_view, std::string> named[] = {
-      {"<Backspace>", "\b"}, {"<Left>", std::string{'\0', static_cast<char>(left.code)}}};
+      {"<Backspace>", "\b"}, {"<Left>", testkit::script(pc::NamedKey::kLeft)}};
   std::string out;
   for (size_t at = 0; at < text.size();) {
     bool was_named = false;

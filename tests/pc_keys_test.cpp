@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -75,6 +76,33 @@ TEST(PcKeys, AltScanCodesAlongTheKeyboardRows) {
   for (char other : {' ', '-', '\r', '\x1b', '@', '['})
     EXPECT_EQ(pc::alt_scan_code(static_cast<uint8_t>(other)), -1) << int(other);
   EXPECT_EQ(pc::alt_scan_code(0xA4), -1);  // ñ
+}
+
+// What every host makes of a typed character, alone and with Alt.
+TEST(PcKeys, TypedCharactersAloneAndWithAlt) {
+  using Key = std::optional<pc::Key>;
+  const Key none;
+  const struct {
+    const char* what;
+    char32_t ch;
+    Key typed, alt;
+  } cases[] = {
+      {"a letter", U'a', pc::Key('a'), pc::Key::extended_key(30)},
+      {"a capital", U'M', pc::Key('M'), pc::Key::extended_key(50)},
+      {"a digit", U'5', pc::Key('5'), pc::Key::extended_key(124)},
+      {"NUL, which the PC reads as Ctrl+@", U'\0', pc::Key::extended_key(pc::code::kCtrlAt), none},
+      {"Enter's code", U'\r', pc::Key(pc::code::kEnter), none},
+      {"a sign", U'-', pc::Key('-'), none},
+      {"the code page's upper half", U'\u00F1', pc::Key(0xA4), none},  // ñ
+      {"a control byte's glyph", U'\u266A', none, none},               // ♪, 13 on the screen
+      // Its low byte is 'a': nothing above ASCII has an Alt code.
+      {"a letter the code page lacks", U'\u0161', none, none},  // š
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pc::typed_key(c.ch), c.typed);
+    EXPECT_EQ(pc::alt_key(c.ch), c.alt);
+  }
 }
 
 }  // namespace

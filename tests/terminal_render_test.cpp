@@ -1,6 +1,6 @@
 // The renderer checked end to end: its bytes go into a terminal emulator, and
 // what the emulator then shows must be the model, cell by cell, frame after
-// frame, whatever the palette, the terminal's size or the mode.
+// frame, whatever the colour depth, the terminal's size or the mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,31 +18,32 @@
 
 namespace {
 
-using pc::Palette;
+using pc::ColourDepth;
 using testkit::Cell;
 using testkit::VtermScreen;
 
-constexpr Palette kPalettes[] = {Palette::ansi16, Palette::ansi256, Palette::truecolor};
+constexpr ColourDepth kDepths[] = {ColourDepth::ansi16, ColourDepth::ansi256,
+                                   ColourDepth::truecolor};
 
-const char* name(Palette p) {
+const char* name(ColourDepth p) {
   switch (p) {
-    case Palette::ansi16: return "ansi16";
-    case Palette::ansi256: return "ansi256";
-    case Palette::truecolor: return "truecolor";
+    case ColourDepth::ansi16: return "ansi16";
+    case ColourDepth::ansi256: return "ansi256";
+    case ColourDepth::truecolor: return "truecolor";
   }
   return "?";
 }
 
-// Every palette, with and without background colour erase.
+// Every colour depth, with and without background colour erase.
 std::vector<pc::TermCaps> all_caps() {
   std::vector<pc::TermCaps> caps;
-  for (Palette p : kPalettes)
+  for (ColourDepth p : kDepths)
     for (bool bce : {true, false}) caps.push_back({p, bce});
   return caps;
 }
 
 std::string describe(pc::TermCaps caps) {
-  return std::string(name(caps.palette)) + (caps.bce ? " bce" : " no-bce");
+  return std::string(name(caps.depth)) + (caps.bce ? " bce" : " no-bce");
 }
 
 uint8_t random_byte(std::mt19937& rng) {
@@ -422,6 +423,13 @@ bool same_model(const pc::Screen& a, const pc::Screen& b) {
          std::memcmp(a.attr, b.attr, sizeof a.attr) == 0 && a.x == b.x && a.y == b.y;
 }
 
+// What the program leaves, and the notice starts from, whatever the
+// terminal showed: its own colours, nothing on it, the cursor at the top
+// left and visible.
+TEST(Render, TheEndingResetsErasesAndShowsTheCursor) {
+  EXPECT_STREQ(pc::Renderer::kEnding.text, "\x1b[0m\x1b[H\x1b[2J\x1b[?25h");
+}
+
 TEST(Render, TooSmallTerminalShowsTheNoticeUntilLargeEnough) {
   struct Case {
     int mode, small_cols, small_rows;
@@ -494,22 +502,22 @@ TEST(Render, ModeThatFitsReplacesTheNotice) {
   EXPECT_TRUE(shows_notice(vt, 80));
 }
 
-// Brown is where the palettes differ: ANSI 3 is yellow on most terminals,
+// Brown is where the colour depths differ: ANSI 3 is yellow on most terminals,
 // so a 256-colour terminal gets its entry 130 and a 24-bit one the exact PC
 // brown.
-TEST(Render, BrownInEachPalette) {
+TEST(Render, BrownAtEachColourDepth) {
   struct Case {
-    Palette palette;
+    ColourDepth depth;
     const char *fg, *bg;  // what the output must contain; null: nothing special
   } cases[] = {
-      {Palette::ansi16, nullptr, nullptr},
-      {Palette::ansi256, "38;5;130", "48;5;130"},
-      {Palette::truecolor, "38;2;170;85;0", "48;2;170;85;0"},
+      {ColourDepth::ansi16, nullptr, nullptr},
+      {ColourDepth::ansi256, "38;5;130", "48;5;130"},
+      {ColourDepth::truecolor, "38;2;170;85;0", "48;2;170;85;0"},
   };
   for (const auto& c : cases) {
     for (bool bce : {true, false}) {
-      SCOPED_TRACE(describe(pc::TermCaps{c.palette, bce}));
-      pc::Renderer r({c.palette, bce});
+      SCOPED_TRACE(describe(pc::TermCaps{c.depth, bce}));
+      pc::Renderer r({c.depth, bce});
       r.resize(80, 25);
       VtermScreen vt(80, 25);
       pc::Screen s;
@@ -534,31 +542,31 @@ TEST(Render, BrownInEachPalette) {
   }
 }
 
-TEST(CapsFromEnv, PaletteAndErase) {
+TEST(CapsFromEnv, ColourDepthAndErase) {
   struct Case {
     const char *term, *colorterm;
-    Palette palette;
+    ColourDepth depth;
     bool bce;
   } cases[] = {
-      {"xterm-256color", nullptr, Palette::ansi256, true},
-      {"xterm", nullptr, Palette::ansi16, true},
-      {"linux", nullptr, Palette::ansi16, true},
-      {"screen", nullptr, Palette::ansi16, false},
-      {"screen-256color", nullptr, Palette::ansi256, false},
-      {"screen.xterm-256color", nullptr, Palette::ansi256, false},
-      {"tmux-256color", nullptr, Palette::ansi256, true},
-      {"xterm-256color", "truecolor", Palette::truecolor, true},
-      {"xterm", "24bit", Palette::truecolor, true},
-      {"screen", "truecolor", Palette::truecolor, false},
-      {"xterm-256color", "", Palette::ansi256, true},
-      {"xterm", "yes", Palette::ansi16, true},
-      {nullptr, "truecolor", Palette::truecolor, true},
-      {nullptr, nullptr, Palette::ansi16, true},
-      {"", nullptr, Palette::ansi16, true},
+      {"xterm-256color", nullptr, ColourDepth::ansi256, true},
+      {"xterm", nullptr, ColourDepth::ansi16, true},
+      {"linux", nullptr, ColourDepth::ansi16, true},
+      {"screen", nullptr, ColourDepth::ansi16, false},
+      {"screen-256color", nullptr, ColourDepth::ansi256, false},
+      {"screen.xterm-256color", nullptr, ColourDepth::ansi256, false},
+      {"tmux-256color", nullptr, ColourDepth::ansi256, true},
+      {"xterm-256color", "truecolor", ColourDepth::truecolor, true},
+      {"xterm", "24bit", ColourDepth::truecolor, true},
+      {"screen", "truecolor", ColourDepth::truecolor, false},
+      {"xterm-256color", "", ColourDepth::ansi256, true},
+      {"xterm", "yes", ColourDepth::ansi16, true},
+      {nullptr, "truecolor", ColourDepth::truecolor, true},
+      {nullptr, nullptr, ColourDepth::ansi16, true},
+      {"", nullptr, ColourDepth::ansi16, true},
   };
   for (const auto& c : cases) {
     const pc::TermCaps caps = pc::caps_from_env(c.term, c.colorterm);
-    EXPECT_EQ(caps.palette, c.palette)
+    EXPECT_EQ(caps.depth, c.depth)
         << (c.term ? c.term : "(null)") << ", " << (c.colorterm ? c.colorterm : "(null)");
     EXPECT_EQ(caps.bce, c.bce) << (c.term ? c.term : "(null)");
   }

@@ -9,9 +9,9 @@ TermCaps caps_from_env(const char* term, const char* colorterm) {
   std::string_view ct = colorterm ? colorterm : "";
   TermCaps caps;
   if (ct == "truecolor" || ct == "24bit")
-    caps.palette = Palette::truecolor;
+    caps.depth = ColourDepth::truecolor;
   else if (t.find("256color") != std::string_view::npos)
-    caps.palette = Palette::ansi256;
+    caps.depth = ColourDepth::ansi256;
   caps.bce = t.substr(0, 6) != "screen";
   return caps;
 }

@@ -4,10 +4,11 @@
 
 namespace pc {
 
-enum class Palette { ansi16, ansi256, truecolor };
+// The colours a terminal takes: the 16 ANSI ones, 256, or any in 24 bits.
+enum class ColourDepth { ansi16, ansi256, truecolor };
 
 struct TermCaps {
-  Palette palette = Palette::ansi16;
+  ColourDepth depth = ColourDepth::ansi16;
   // Erased cells take the current background colour ("bce"). GNU screen
   // without its bce option erases in the default colour instead.
   bool bce = true;

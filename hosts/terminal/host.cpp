@@ -80,7 +80,7 @@ void on_signal(int sig) {
 
 // A crash still leaves the terminal usable, then dies as it would have.
 void on_crash(int sig) {
-  write_briefly(Renderer::kEnding);
+  write_briefly(Renderer::kEnding.text);
   restore();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -189,7 +189,7 @@ void TerminalHost::handle_signals() {
 }
 
 void TerminalHost::fail(int status) {
-  write_briefly(Renderer::kEnding);
+  write_briefly(Renderer::kEnding.text);
   restore();
   _exit(status);
 }
@@ -275,7 +275,7 @@ Key TerminalHost::wait_key(Screen& screen) {
 }
 
 void TerminalHost::quit(int status) {
-  send(Renderer::kEnding);
+  send(Renderer::kEnding.text);
   restore();
   if (own_out_fd) close(out_fd);
   _exit(status);

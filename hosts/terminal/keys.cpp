@@ -1,5 +1,6 @@
 #include "hosts/terminal/keys.h"
 
+#include <optional>
 #include <string>
 
 #include "console/pc_keys.h"
@@ -168,7 +169,7 @@ void emit(const Form* form, int mods, std::vector<Key>& keys) {
     return;
   }
   keys.push_back(
-      extended_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
+      modified_key(k.named, mods & kModShift, mods & kModCtrl, mods & (kModAlt | kModMeta)));
 }
 
 // The bits of an xterm modifier parameter. Lock bits above Meta (kitty sends
@@ -199,27 +200,21 @@ bool parse_params(const std::string& s, int (&out)[2], int& count) {
   return true;
 }
 
-// A character's key: a NUL is Ctrl+@, as the PC reads that key, DEL the
-// Backspace key, and
-// otherwise what the code page types. With an Escape before it, Alt with a
-// letter or digit; with anything else the PC has no Alt code, so the
-// Escape is a key of its own.
+// A character's key: DEL is the Backspace key, anything else what the code
+// page types. With an Escape before it, Alt with a letter or digit; with
+// anything else the PC has no Alt code, so the Escape is a key of its own.
 void char_keys(char32_t ch, bool alt, std::vector<Key>& keys) {
   if (alt) {
-    const int scan = ch < 0x80 ? alt_scan_code(static_cast<uint8_t>(ch)) : -1;
-    if (scan >= 0) {
-      keys.push_back(Key::extended_key(static_cast<uint8_t>(scan)));
+    if (const std::optional<Key> key = alt_key(ch)) {
+      keys.push_back(*key);
       return;
     }
     keys.push_back(code::kEscape);
   }
-  if (ch == 0) {
-    keys.push_back(Key::extended_key(code::kCtrlAt));
-  } else if (ch == 0x7F) {
+  if (ch == 0x7F) {
     keys.push_back(code::kBackspace);
-  } else {
-    const int b = typed_byte(ch);
-    if (b >= 0) keys.push_back(static_cast<uint8_t>(b));
+  } else if (const std::optional<Key> key = typed_key(ch)) {
+    keys.push_back(*key);
   }
 }
 

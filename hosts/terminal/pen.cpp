@@ -44,11 +44,11 @@ constexpr int kBrown = 6;
 
 }  // namespace
 
-void append_colour(int colour, bool background, Palette palette, std::string& out) {
-  if (palette == Palette::truecolor) {
+void append_colour(int colour, bool background, ColourDepth depth, std::string& out) {
+  if (depth == ColourDepth::truecolor) {
     out += background ? "48;2;" : "38;2;";
     out += kRgbOf[colour].text;
-  } else if (colour == kBrown && palette == Palette::ansi256) {
+  } else if (colour == kBrown && depth == ColourDepth::ansi256) {
     // ANSI yellow, where most terminals would put brown, is too light for
     // the white answers typed on it.
     out += background ? "48;5;130" : "38;5;130";
@@ -58,17 +58,17 @@ void append_colour(int colour, bool background, Palette palette, std::string& ou
   }
 }
 
-void set_pen(Pen& pen, uint8_t attr, bool blank, Palette palette, std::string& out) {
+void set_pen(Pen& pen, uint8_t attr, bool blank, ColourDepth depth, std::string& out) {
   const int fg = attribute::foreground(attr), bg = attribute::background(attr);
   const int blink = attribute::blinking(attr);
   const bool new_bg = bg != pen.bg;
   const bool new_fg = !blank && fg != pen.fg, new_blink = !blank && blink != pen.blink;
   if (!new_bg && !new_fg && !new_blink) return;
   out += "\x1b[";
-  if (new_bg) append_colour(bg, true, palette, out);
+  if (new_bg) append_colour(bg, true, depth, out);
   if (new_fg) {
     if (new_bg) out += ';';
-    append_colour(fg, false, palette, out);
+    append_colour(fg, false, depth, out);
   }
   if (new_blink) {
     if (new_bg || new_fg) out += ';';

@@ -24,12 +24,12 @@ struct Pen {
 constexpr Pen kResetPen{Pen::kUnknown, Pen::kUnknown, 0};
 
 // Appends the SGR parameters of PC colour `colour` (0-15 in front, 0-7
-// behind) as the palette shows it.
-void append_colour(int colour, bool background, Palette palette, std::string& out);
+// behind) as a terminal of that colour depth shows it.
+void append_colour(int colour, bool background, ColourDepth depth, std::string& out);
 
 // Appends the one SGR sequence, or nothing, that lets the pen write a cell
 // of attribute `attr`, and records the new colours. A `blank` shows only
 // its background, so its foreground and blink are left as they are.
-void set_pen(Pen& pen, uint8_t attr, bool blank, Palette palette, std::string& out);
+void set_pen(Pen& pen, uint8_t attr, bool blank, ColourDepth depth, std::string& out);
 
 }  // namespace pc

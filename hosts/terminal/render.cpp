@@ -46,7 +46,7 @@ void Renderer::resize(int cols, int rows) {
 
 bool Renderer::fits(const Screen& s) const {
   if (term_cols_ == 0 || term_rows_ == 0) return true;
-  return term_cols_ >= s.cols && term_rows_ >= Screen::kRows;
+  return window_fits(s, term_cols_, term_rows_);
 }
 
 int Renderer::width(const Screen& s) const {
@@ -71,7 +71,7 @@ void Renderer::notice(const Screen& s, std::string& out) {
   full_ = false;
   noticed_ = true;
   cols_ = s.cols;
-  out += kEnding;
+  out += kEnding.text;
   cursor_visible_ = true;
   for (char b : notice_text(s.cols)) append_cp437_utf8(out, static_cast<uint8_t>(b));
   term_ = {Cursor{}, kResetPen};
@@ -81,12 +81,13 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   full_ = false;
   noticed_ = false;
   cols_ = s.cols;
-  if (!cursor_visible_) out += "\x1b[?25h";
+  if (!cursor_visible_) out += kShowCursor;
   cursor_visible_ = true;
   term_ = {Cursor{1, 1}, kResetPen};
 
   if (!caps_.bce) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += kReset;
+    out += kEraseAll;
     for (auto& row : looks_)
       for (int& cell : row) cell = kUnknown;
     return;
@@ -97,8 +98,9 @@ void Renderer::full_repaint(const Screen& s, std::string& out) {
   // background set in one sequence.
   const int fill = main_background(s);
   out += "\x1b[0;";
-  append_colour(fill, true, caps_.palette, out);
-  out += "m\x1b[H\x1b[2J";
+  append_colour(fill, true, caps_.depth, out);
+  out += 'm';
+  out += kEraseAll;
   term_.pen.bg = fill;
   clear_beyond(s, out);
   for (auto& row : looks_)
@@ -110,7 +112,7 @@ void Renderer::clear_beyond(const Screen& s, std::string& out) {
   // time, going straight down.
   const bool wider = term_cols_ > s.cols, taller = term_rows_ > Screen::kRows;
   if (!wider && !taller) return;
-  out += "\x1b[0m";
+  out += kReset;
   term_.pen = kResetPen;
   if (taller) {
     move(term_, 1, Screen::kRows + 1, out);
@@ -172,7 +174,7 @@ void Renderer::send(const Screen& s, const int* order, int n, Terminal& t, std::
     // follows at once, its colours are set with it in one sequence.
     const bool text_next = i + 1 < n && order[i + 1] == cell + 1 && c + 1 < s.cols &&
                            !is_blank(chars[cell + 1]) && attrs[cell + 1] == attr;
-    set_pen(t.pen, attr, blank && !text_next, caps_.palette, out);
+    set_pen(t.pen, attr, blank && !text_next, caps_.depth, out);
     if (blank && caps_.bce) {
       const int end = erase_run(s, r, c, sent, out);
       for (int j = c; j < end; ++j) sent[cell - c + j] = true;

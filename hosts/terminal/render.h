@@ -21,7 +21,9 @@
 //   BEL              the bell
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "console/screen.h"
@@ -30,6 +32,18 @@
 #include "hosts/terminal/pen.h"
 
 namespace pc {
+
+// Texts one after another, as one NUL-terminated text made when the
+// program is compiled.
+template <size_t... N>
+struct Joined {
+  constexpr explicit Joined(const char (&... parts)[N]) {
+    size_t at = 0;
+    for (const char* part : {static_cast<const char*>(parts)...})
+      while (*part) text[at++] = *part++;
+  }
+  char text[(N + ...) - sizeof...(N) + 1] = {};
+};
 
 class Renderer {
  public:
@@ -56,9 +70,13 @@ class Renderer {
   // than none.
   void frame(const Screen& screen, int bells, std::string& out);
 
-  // The terminal as the program leaves it: attributes reset, all cleared,
+  // The sequences sent for the terminal as a whole.
+  static constexpr char kReset[] = "\x1b[0m";           // attributes reset
+  static constexpr char kEraseAll[] = "\x1b[H\x1b[2J";  // cursor to the top left, all erased
+  static constexpr char kShowCursor[] = "\x1b[?25h";
+  // The terminal as the program leaves it: attributes reset, all erased,
   // cursor at the top left and visible. The notice starts from it too.
-  static constexpr const char* kEnding = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
+  static constexpr Joined kEnding{kReset, kEraseAll, kShowCursor};
 
  private:
   static constexpr int kUnknown = -1;

@@ -60,17 +60,16 @@ std::optional<Key> key_of(const WinKeyEvent& e) {
   // Some consoles give Escape no character.
   if (e.vk == kEscape) return code::kEscape;
   if (std::optional<NamedKey> key = named_key(e.vk, shift))
-    return extended_key(*key, shift, ctrl, alt);
+    return modified_key(*key, shift, ctrl, alt);
   // Alt with a letter or digit, which the console gives with its character;
   // Ctrl with Alt that makes a character is AltGr, and the character is
   // what was typed.
-  if (alt && (!ctrl || e.ch == 0) && e.vk < 0x80) {
-    const int scan = alt_scan_code(static_cast<uint8_t>(e.vk));
-    if (scan >= 0) return Key::extended_key(static_cast<uint8_t>(scan));
+  if (alt && (!ctrl || e.ch == 0)) {
+    if (const std::optional<Key> key = alt_key(e.vk)) return key;
   }
   // Ctrl+Backspace makes 127; it erases all the same, as on a terminal.
   if (e.vk == kBack) return code::kBackspace;
-  if (e.ch != 0 && typed_byte(e.ch) >= 0) return static_cast<uint8_t>(typed_byte(e.ch));
+  if (e.ch != 0) return typed_key(e.ch);
   return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 // The screens' events as a stream of JSON objects, one an event, in UTF-8:
 // what a page script reads of the program, so that it knows what happened
-// without reading the screen. Wired by the web program's entry alone.
+// without reading the screen. Wired by the web program's entry (main.cpp).
 //
 //   {"kind":"menu","texts":[...],"prompt":"..."}
 //   {"kind":"level","level":2,"label":"..."}
@@ -19,7 +19,7 @@
 #include "hosts/web/json.h"
 #include "screens/events.h"
 
-namespace control {
+namespace web {
 
 class EventJson final : public screens::Observer {
  public:
@@ -51,8 +51,4 @@ class EventJson final : public screens::Observer {
   char buffer_[kRoom];
 };
 
-// The name of form column 0 to 3 in the stream: "infinitive", "past",
-// "participle", "meaning".
-const char* field_name(int column);
-
-}  // namespace control
+}  // namespace web

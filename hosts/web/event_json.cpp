@@ -1,14 +1,19 @@
-#include "control/event_json.h"
+#include "hosts/web/event_json.h"
 
 #include "screens/screens.h"
 
-namespace control {
+namespace web {
 
+namespace {
+
+// The name of form column 0 to 3 in the stream.
 const char* field_name(int column) {
   static const char* const names[screens::kColumns] = {"infinitive", "past", "participle",
                                                        "meaning"};
   return column >= 0 && column < screens::kColumns ? names[column] : "";
 }
+
+}  // namespace
 
 pc::Json EventJson::begin(const char* kind) {
   pc::Json json(buffer_, sizeof buffer_);
@@ -88,4 +93,4 @@ void EventJson::drill_finished(int errors, const char* const* list, int text_cou
   send(json);
 }
 
-}  // namespace control
+}  // namespace web
