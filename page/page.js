@@ -53,7 +53,7 @@ function main() {
   // A learning platform's, where one offers its object (scorm.js): the
   // drill reported to it, its line, its ending; one session per launch
   // there, as its own navigation goes on.
-  const platform = connectPlatform(window);
+  const platform = connectPlatform(window, { levels: facts.levels });
   const session = new Session(createVerbos, { restarts: !platform });
   // Whether the page holds the keys, as far as its window's focus, keys
   // and clicks tell: inside a platform's frame they may be its page's.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "verbs/levels.h"
+
 // A double-line frame from column x1, row y1 to row y2; its right side stands
 // in column x2 + 1. Only the border is drawn, in the current attribute.
 void marco(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -21,6 +23,8 @@ inline constexpr int kColumns = 4;
 inline constexpr int kQuestions = 10;
 // The one form column in Spanish, the meaning; the other three are English.
 inline constexpr int kMeaningColumn = kColumns - 1;
+// The levels the menu offers, 1 to kLevels: one for each verb list.
+inline constexpr int kLevels = ::kLevels;
 
 // The heading of form column 0 to 3, as the drill's header line shows it
 // without its padding ("SIMPLE PAST").

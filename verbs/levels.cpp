@@ -17,7 +17,7 @@ const char* ingles[200];
 int16_t filas;
 char nivel[50];
 
-const char* const etiquetas[4] = {
+const char* const etiquetas[kLevels] = {
     "1\xA7 de 1\xA7 Ciclo",
     "2\xA7 de 1\xA7 Ciclo",
     "1\xA7 de 2\xA7 Ciclo",
@@ -25,7 +25,7 @@ const char* const etiquetas[4] = {
 };
 
 int level_of(const char* label) {
-  for (int level = 1; level <= 4; ++level)
+  for (int level = 1; level <= kLevels; ++level)
     if (strcmp(label, etiquetas[level - 1]) == 0) return level;
   return 0;
 }

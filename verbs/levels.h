@@ -18,8 +18,11 @@ extern int16_t filas;
 // the loader; the loaders never touch it.
 extern char nivel[50];
 
-// The level labels, levels 1 to 4 in order (0xA7 is "º").
-extern const char* const etiquetas[4];
+// The levels, 1 to kLevels.
+inline constexpr int kLevels = 4;
+
+// The level labels, levels 1 to kLevels in order (0xA7 is "º").
+extern const char* const etiquetas[kLevels];
 
 // Each loader copies all 200 cells of its list into ingles, so nothing of a
 // level loaded before survives, and sets filas.

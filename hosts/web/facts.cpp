@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "hosts/web/json.h"
 #include "hosts/web/keys.h"
+#include "screens/screens.h"
 
 namespace pc {
 namespace {
@@ -21,6 +22,7 @@ void write_screen(Json& j) {
   Screen menu;
   menu.set_mode(1);
   j.name("rows").number(Screen::kRows);
+  j.name("levels").number(screens::kLevels);
   j.name("cols").number(Screen::kMaxCols);
   j.name("menuCols").number(menu.cols);
   j.name("normal").number(Screen::kNormal);

@@ -10,9 +10,6 @@
 // which answers whether the platform took it (scorm.js talks to the
 // platform; node's tests hand in a list).
 
-const LEVELS = 4;
-// Ours are one a level; a few more are read in case a platform adds its own.
-const MOST_OBJECTIVES = 2 * LEVELS;
 // Strings the data model holds at most (CMIString255, CMIIdentifier).
 const LONGEST = 255;
 // From worst to best; a status not listed (not attempted, browsed) is below all.
@@ -52,16 +49,16 @@ const score = (text) => (/^\d{1,3}(\.\d+)?$/.test(text) && text <= 100 ? Number(
 const count = (text) => (/^\d{1,15}$/.test(text) ? Number(text) : null);
 const rank = (status) => STATUSES.indexOf(status);
 
-// The drills begun so far in the attempt, one count a level, as the page
-// keeps them in cmi.suspend_data.
-function drillsOf(suspendData) {
+// The drills begun so far in the attempt, one count for each of the
+// program's `levels`, as the page keeps them in cmi.suspend_data.
+function drillsOf(suspendData, levels) {
   try {
     const drills = JSON.parse(suspendData).drills;
-    if (drills.length === LEVELS && drills.every((n) => Number.isSafeInteger(n) && n >= 0)) return drills;
+    if (drills.length === levels && drills.every((n) => Number.isSafeInteger(n) && n >= 0)) return drills;
   } catch (e) {
     // Not ours, or not whole: none.
   }
-  return [0, 0, 0, 0];
+  return new Array(levels).fill(0);
 }
 
 const writeScore = (write, at, share) => {
@@ -73,7 +70,10 @@ const writeScore = (write, at, share) => {
 // The record of the attempt whose values `given(element)` reads (a
 // string, "" where the platform has none).
 class Record {
-  constructor(given) {
+  // `levels` is how many the program has (the wiring hands it in, from
+  // the program's facts).
+  constructor(given, levels) {
+    this.levels = levels;
     const mode = given('cmi.core.lesson_mode');
     // Whether this sitting counts for the record at all.
     this.counts = mode !== 'review' && mode !== 'browse' && given('cmi.core.credit') !== 'no-credit';
@@ -92,12 +92,13 @@ class Record {
       return n !== null ? n : resumed ? null : 0;
     };
     this.next = length('interactions'); // the journal's next index
-    this.drills = drillsOf(stored('cmi.suspend_data'));
+    this.drills = drillsOf(stored('cmi.suspend_data'), levels);
     this.kept = this.suspendData; // what the platform holds
     // The objectives known: each index, id and the best it holds.
     this.objectiveCount = length('objectives');
     this.objectives = [];
-    for (let index = 0; index < Math.min(this.objectiveCount || 0, MOST_OBJECTIVES); index++) {
+    // Ours are one a level; a few more are read in case a platform adds its own.
+    for (let index = 0; index < Math.min(this.objectiveCount || 0, 2 * levels); index++) {
       const at = `cmi.objectives.${index}.`;
       this.objectives.push({ index, id: given(at + 'id'), best: score(stored(at + 'score.raw')) });
     }
@@ -120,7 +121,7 @@ class Record {
   // itself and the browser then cuts short is never numbered again. True
   // where there is something to commit.
   begin(level, write) {
-    if (level >= 1 && level <= LEVELS) this.drills[level - 1]++;
+    if (level >= 1 && level <= this.levels) this.drills[level - 1]++;
     this.drill = { level, number: this.drills.reduce((a, b) => a + b), answers: 0, right: 0 };
     this.keep(write);
     return this.counts;

@@ -160,11 +160,11 @@ function createChannel(api, warn, onTrouble) {
   };
 }
 
-// The reports to the platform `api`. `options` has now() (the time of
-// day, as milliseconds since 1970), uptime() (milliseconds from any
-// start, never set back: for the session's length), warn(text) and
-// onTrouble(), each optional.
-function createScorm(api, options = {}) {
+// The reports to the platform `api`. `options` has levels (the
+// program's), and now() (the time of day, as milliseconds since 1970),
+// uptime() (milliseconds from any start, never set back: for the
+// session's length), warn(text) and onTrouble(), each optional.
+function createScorm(api, options) {
   const now = options.now || (() => Date.now());
   const uptime = options.uptime || (() => performance.now());
   const channel = createChannel(api, options.warn || console.warn, options.onTrouble || (() => {}));
@@ -183,7 +183,7 @@ function createScorm(api, options = {}) {
     tried = true;
     if (!channel.open()) return false;
     startedAt = uptime();
-    record = new Record(channel.get);
+    record = new Record(channel.get, options.levels);
     record.open(set);
     return true;
   }
@@ -250,7 +250,7 @@ function createScorm(api, options = {}) {
 // pagehide); null where there is no platform. A page hidden, frozen or
 // kept in the back and forward cache is only committed: it may come back
 // and go on, and the last event a discarded tab has is its hiding.
-function connectPlatform(win, options = {}) {
+function connectPlatform(win, options) {
   const api = findApi(win);
   if (!api) return null;
   const scorm = createScorm(api, options);

@@ -25,7 +25,7 @@ function factNumbers() {
   const numbers = [facts.rows, facts.cols, facts.menuCols, facts.normal, facts.framesPerSecond,
     facts.blinkFrames, facts.cursorFrames, a.foreground, a.backgroundShift, a.background, a.blink,
     k.text, k.named, k.control, k.alt, k.shift, k.ctrl, k.altHeld, k.extendedBase,
-    k.enter, k.backspace, k.tab, k.escape];
+    k.enter, k.backspace, k.tab, k.escape, facts.levels];
   const timings = [1, facts.blinkFrames, facts.cursorFrames].map((frames) => (1000 * frames) / facts.framesPerSecond);
   // 0 to 2 are everyone's: a first index, a half, a pair.
   return { whole: new Set(numbers.filter((n) => n > 2)), timings };
@@ -48,7 +48,7 @@ const OWN_NUMBERS = {
     229: 'the key code browsers give a key an input method takes',
     4096: 'how many taken keys the queue keeps before it moves the rest',
   },
-  'record.js': { 4: 'the levels' },
+  'record.js': { 4: 'the digits of a timespan\'s hours (CMITimespan)' },
 };
 
 test('no page script spells a number of the program again', () => {

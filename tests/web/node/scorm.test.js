@@ -5,7 +5,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { V } = require('../program.js');
+const { V, facts } = require('../program.js');
 const { createScorm, findApi, connectPlatform, timespan, timeOfDay, percent, interactionId } = V;
 const { FakePlatform, TYPES } = require('../fake_platform.js');
 
@@ -54,6 +54,7 @@ function sitting(held, options = {}) {
   let clock = START;
   let uptime = 5000;
   const scorm = createScorm(platform, {
+    levels: facts.levels,
     now: () => (clock += 1000) - 1000,
     uptime: () => (uptime += 1000) - 1000,
     warn: (text) => told.warnings.push(text),
@@ -432,11 +433,11 @@ function platformOnTop() {
 
 test('the page connected: started at once, finished when the page goes away, ending on the line it earned', () => {
   const alone = frame(null);
-  assert.equal(connectPlatform(alone, {}), null);
+  assert.equal(connectPlatform(alone, { levels: facts.levels }), null);
   assert.deepEqual(alone.listeners, {}, 'no platform: nothing listens');
   const { platform, top } = platformOnTop();
   const page = frame(top);
-  const scorm = connectPlatform(page, { warn: () => {} });
+  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
   assert.equal(platform.state, 'running');
   scorm.hear(drillEvents(1, 30)[0]);
   page.fire('pagehide', { persisted: false });
@@ -448,7 +449,7 @@ test('the page connected: started at once, finished when the page goes away, end
 test('a page kept in the back and forward cache: committed, not finished, and it goes on when it comes back', () => {
   const { platform, top } = platformOnTop();
   const page = frame(top);
-  const scorm = connectPlatform(page, { warn: () => {} });
+  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
   const drill = drillEvents(2, 30);
   drill.slice(0, 8).forEach((e) => scorm.hear(e));
   page.fire('pagehide', { persisted: true });
@@ -467,7 +468,7 @@ test('a page kept in the back and forward cache: committed, not finished, and it
 test('a tab put away: committed once as it hides, however it hides, and again each time it comes back and hides', () => {
   const { platform, top } = platformOnTop();
   const page = frame(top);
-  const scorm = connectPlatform(page, { warn: () => {} });
+  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
   const drill = drillEvents(2, 30);
   drill.slice(0, 8).forEach((e) => scorm.hear(e));
   const begun = platform.commits;
@@ -499,7 +500,7 @@ test('a tab put away in review, browse or without credit: nothing is committed',
     const top = { API: platform };
     top.parent = top;
     const page = frame(top);
-    const scorm = connectPlatform(page, { warn: () => {} });
+    const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
     drillEvents(1, 30).slice(0, 8).forEach((e) => scorm.hear(e));
     page.hide();
     page.fire('freeze');
@@ -569,7 +570,7 @@ test('counts a resumed attempt cannot read: those arrays left alone, the score f
   for (const entry of ['resume', '']) {
     const platform = new FakePlatform({ ...held, 'cmi.core.entry': entry }, { unreadable });
     const before = { ...platform.values };
-    const scorm = createScorm(platform, { warn: () => {} });
+    const scorm = createScorm(platform, { levels: facts.levels, warn: () => {} });
     drillEvents(1, 20).forEach((e) => scorm.hear(e));
     scorm.end();
     const changed = Object.keys(platform.values).filter((k) => platform.values[k] !== before[k]);
@@ -579,7 +580,7 @@ test('counts a resumed attempt cannot read: those arrays left alone, the score f
     assert.equal(scorm.ending, SENT);
   }
   const fresh = new FakePlatform({ 'cmi.core.entry': 'ab-initio' }, { unreadable });
-  const scorm = createScorm(fresh, { warn: () => {} });
+  const scorm = createScorm(fresh, { levels: facts.levels, warn: () => {} });
   drillEvents(1, 20).forEach((e) => scorm.hear(e));
   assert.equal(fresh.interactions().length, 30);
   assert.deepEqual(Object.keys(fresh.objectives()), ['nivel-1']);
