@@ -290,23 +290,16 @@ class Blinker {
       this.layers.push({ quarter, box, pieces: [], looks: null, shown: false, animation: null });
     }
     this.ratio = 1;
-    this.band = false;
     this.stale = true;
     // Where the browser cannot animate an element (Safari before 13.1), a
-    // timer shows each layer in its quarter, while the page is seen; and
-    // where that costs the whole browser less (corrections blinking on a
-    // whole screen: about half the CPU of its animations there, while at
-    // the menu and in a band the animations cost less).
-    this.canAnimate = typeof holder.animate === 'function';
-    this.timed = !this.canAnimate;
+    // timer shows each layer in its quarter, while the page is seen.
+    this.timed = typeof holder.animate !== 'function';
     this.timer = null;
   }
 
-  // After the renderer's resize: `ratio` device pixels a CSS pixel;
-  // `band`, whether only a band of rows is shown.
-  resize(ratio, band = false) {
+  // After the renderer's resize: `ratio` device pixels a CSS pixel.
+  resize(ratio) {
     this.ratio = ratio;
-    this.band = band;
     this.stale = true;
   }
 
@@ -317,17 +310,11 @@ class Blinker {
     const base = phaseOf(LAST, held);
     r.paint(model, base);
     const canvasLooks = looksOf(model, base);
-    const phases = this.layers.map((layer) => phaseOf(layer.quarter, held));
-    const looksIn = phases.map((phase) => looksOf(model, phase));
-    const spansIn = looksIn.map((looks) => differingSpans(looks, canvasLooks, model.cols));
-    // Characters blink where a quarter without the cursor differs.
-    const blinking = phases.some((phase, i) => !phase.cursor && spansIn[i].length > 0);
-    this.useTimer(!this.canAnimate || (blinking && !this.band));
     let drawn = false;
-    for (const [i, layer] of this.layers.entries()) {
-      const phase = phases[i];
-      const looks = looksIn[i];
-      const spans = spansIn[i];
+    for (const layer of this.layers) {
+      const phase = phaseOf(layer.quarter, held);
+      const looks = looksOf(model, phase);
+      const spans = differingSpans(looks, canvasLooks, model.cols);
       if (spans.length === 0) {
         this.hide(layer);
         continue;
@@ -384,30 +371,10 @@ class Blinker {
     if (layer.shown) return;
     layer.shown = true;
     layer.box.style.display = '';
-    if (!this.timed) this.startAnimation(layer);
-  }
-
-  startAnimation(layer) {
+    if (this.timed) return;
     layer.animation = layer.box.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
     // In the PC's phase: the cycle counted from the page's time origin.
     layer.animation.startTime = 0;
-  }
-
-  // The blink by the timer, or by the browser's animations, from now on.
-  useTimer(timed) {
-    if (timed === this.timed) return;
-    this.timed = timed;
-    for (const layer of this.layers) {
-      if (!layer.shown) continue;
-      if (layer.animation) layer.animation.cancel();
-      layer.animation = null;
-      layer.box.style.opacity = '';
-      if (!timed) this.startAnimation(layer);
-    }
-    if (!timed) {
-      clearTimeout(this.timer);
-      this.timer = null;
-    }
   }
 
   hide(layer) {
