@@ -31,9 +31,9 @@ const OURS = PAGE_MODULES.filter((f) => f.startsWith(PAGE_DIR + path.sep)).map((
 const roomOf = (file) => ROOMS.find((r) => r.holds(file));
 
 // An import as a path from page/ (or as written, for the program's).
-function target(file, spec) {
-  if (PROGRAM.test(spec)) return spec;
-  return path.relative(PAGE_DIR, path.resolve(PAGE_DIR, path.dirname(file), spec));
+function target(file, written) {
+  if (PROGRAM.test(written)) return written;
+  return path.relative(PAGE_DIR, path.resolve(PAGE_DIR, path.dirname(file), written));
 }
 
 test('every module of the page is in a room, and each room is there', () => {
@@ -45,9 +45,9 @@ test('each module imports only what its room may use; the rules and the messenge
   for (const file of OURS) {
     const room = roomOf(file);
     const text = fs.readFileSync(path.join(PAGE_DIR, file), 'utf8');
-    for (const spec of importsOf(text)) {
-      const t = target(file, spec);
-      assert.ok(room.may(t), `${file} (${room.name}) imports ${spec}`);
+    for (const written of importsOf(text)) {
+      const t = target(file, written);
+      assert.ok(room.may(t), `${file} (${room.name}) imports ${written}`);
     }
     if (!room.dom) {
       assert.doesNotMatch(codeOf(text), /(?<![\w.$])(document|window)(?![\w$])/, `${file} (${room.name}) touches the DOM`);
