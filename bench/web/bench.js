@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { pathToFileURL } = require('url');
-const { PAGE, APP, BUILD, V, identity } = require('../../tests/web/program.js');
+const { PAGE, APP, BUILD, V, facts, identity } = require('../../tests/web/program.js');
 // The budgets and the SCORM zip's options, as CMake wrote them (cmake/identity.cmake).
 const ID = identity();
 const { launchPuppeteer } = require('../../tests/web/browsers.js');
@@ -20,6 +20,10 @@ const { fourThirds } = V;
 
 const EMPTY = path.join(__dirname, 'empty.html');
 const BLINK = path.join(__dirname, 'blink.html');
+// The floor that blinks one bar: a cell wide, two scan lines tall (the
+// underline cursor's), at the cursor's rate, as the program's facts say.
+const blinkUrl = () => `${pathToFileURL(BLINK).href}?frames=${facts.cursorFrames}&rate=${facts.framesPerSecond}` +
+  `&width=${V.CELL_WIDTH}&height=2`;
 const ECHO = path.join(__dirname, 'echo.html');
 const SCORM = path.join(BUILD, 'scorm');
 const LOADS = 15;
@@ -286,7 +290,7 @@ async function main() {
     const floorBand = await loadTimes(browser, pathToFileURL(EMPTY).href, false, 1, BAND);
     const band = await loadTimes(browser, page, true, 1, BAND);
     const floorIdle = await idleCost(browser, pathToFileURL(EMPTY).href, false);
-    const floorBlink = await idleCost(browser, pathToFileURL(BLINK).href, false);
+    const floorBlink = await idleCost(browser, blinkUrl(), false);
     const idle = await idleCost(browser, page, true);
     const blinking = await idleCost(browser, page, true, true);
     const windows = await windowFigures(browser, page);
