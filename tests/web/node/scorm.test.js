@@ -424,20 +424,22 @@ function frame(parent) {
   return w;
 }
 
-function platformOnTop() {
-  const platform = new FakePlatform();
+// A platform holding `held` on the top window, and a page in a frame under
+// it, connected.
+function connected(held = {}) {
+  const platform = new FakePlatform(held);
   const top = { API: platform };
   top.parent = top;
-  return { platform, top };
+  const page = frame(top);
+  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
+  return { platform, page, scorm };
 }
 
 test('the page connected: started at once, finished when the page goes away, ending on the line it earned', () => {
   const alone = frame(null);
   assert.equal(connectPlatform(alone, { levels: facts.levels }), null);
   assert.deepEqual(alone.listeners, {}, 'no platform: nothing listens');
-  const { platform, top } = platformOnTop();
-  const page = frame(top);
-  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
+  const { platform, page, scorm } = connected();
   assert.equal(platform.state, 'running');
   scorm.hear(drillEvents(1, 30)[0]);
   page.fire('pagehide', { persisted: false });
@@ -447,9 +449,7 @@ test('the page connected: started at once, finished when the page goes away, end
 });
 
 test('a page kept in the back and forward cache: committed, not finished, and it goes on when it comes back', () => {
-  const { platform, top } = platformOnTop();
-  const page = frame(top);
-  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
+  const { platform, page, scorm } = connected();
   const drill = drillEvents(2, 30);
   drill.slice(0, 8).forEach((e) => scorm.hear(e));
   page.fire('pagehide', { persisted: true });
@@ -466,9 +466,7 @@ test('a page kept in the back and forward cache: committed, not finished, and it
 });
 
 test('a tab put away: committed once as it hides, however it hides, and again each time it comes back and hides', () => {
-  const { platform, top } = platformOnTop();
-  const page = frame(top);
-  const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
+  const { platform, page, scorm } = connected();
   const drill = drillEvents(2, 30);
   drill.slice(0, 8).forEach((e) => scorm.hear(e));
   const begun = platform.commits;
@@ -496,11 +494,7 @@ test('a tab put away: committed once as it hides, however it hides, and again ea
 test('a tab put away in review, browse or without credit: nothing is committed', () => {
   for (const held of [{ 'cmi.core.lesson_mode': 'review', 'cmi.core.credit': 'no-credit' },
     { 'cmi.core.lesson_mode': 'browse' }, { 'cmi.core.credit': 'no-credit' }]) {
-    const platform = new FakePlatform({ 'cmi.core.lesson_status': 'passed', ...held });
-    const top = { API: platform };
-    top.parent = top;
-    const page = frame(top);
-    const scorm = connectPlatform(page, { levels: facts.levels, warn: () => {} });
+    const { platform, page, scorm } = connected({ 'cmi.core.lesson_status': 'passed', ...held });
     drillEvents(1, 30).slice(0, 8).forEach((e) => scorm.hear(e));
     page.hide();
     page.fire('freeze');
