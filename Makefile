@@ -5,7 +5,8 @@
 # UndefinedBehaviorSanitizer, the fuzz targets for a minute each, the
 # packages built, installed and run, and the web page in real browsers.
 # `make check` runs the unit tests alone. `make bench` prints the program's
-# bytes, speed and size against the least a program could do. All first
+# bytes, speed and size against the least a program could do. `make
+# verbs-doc` writes docs/verbs.md again from the verb lists. All first
 # install what a fresh Debian lacks.
 #
 # Each set of build options has a folder of its own, so no target
@@ -24,7 +25,7 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PKGS := cmake g++ make
 
-.PHONY: run test format clean deps-run
+.PHONY: run test format verbs-doc clean deps-run
 
 run: deps-run
 	cmake -S . -B $(BUILD) -DVERBOS_TESTS=OFF
@@ -41,6 +42,14 @@ test: check
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# docs/verbs.md, the teachers' list of each level's verbs and of what a
+# pupil must type, written from the program's own lists (tools/verbs-doc.cpp)
+# and committed; `make check` fails while it is out of date.
+verbs-doc: deps-run
+	cmake -S . -B $(BUILD) -DVERBOS_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target verbs-doc
+	./$(BUILD)/verbs-doc >docs/verbs.md.new && mv docs/verbs.md.new docs/verbs.md
 
 # Every area adds its build folders to CLEAN_DIRS.
 CLEAN_DIRS := $(BUILD)
