@@ -4,7 +4,8 @@
 // run more than once and from a signal handler: it uses only write() and
 // tcsetattr(), never waits for a terminal that stopped reading, and uses
 // TCSANOW so that neither type-ahead is thrown away nor a dead terminal
-// blocks the exit.
+// blocks the exit. That includes the window's size, where the program asked
+// a small one to grow.
 #include "hosts/terminal/host.h"
 
 #include <fcntl.h>
@@ -17,8 +18,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "console/screen.h"
 
 namespace pc {
 
@@ -31,6 +35,11 @@ bool own_out_fd = false;
 bool raw_set = false;  // raw mode is on and `saved` must be put back
 struct termios saved;  // the terminal's state before we started
 int signal_pipe[2] = {-1, -1};
+// The request that gives the window back the size it had, made before the
+// program asked it to grow, since a signal handler cannot make it; sent
+// while `size_asked`.
+char size_back[32];
+bool size_asked = false;
 
 int64_t now_ms() {
   struct timespec ts;
@@ -62,7 +71,17 @@ void write_briefly(const char* s) {
   }
 }
 
+// xterm's window operation that sets the text area's size, which VTE and
+// xterm (with allowWindowOps) carry out and other terminals ignore.
+void resize_request(int cols, int rows, char (&out)[sizeof size_back]) {
+  snprintf(out, sizeof out, "\x1b[8;%d;%dt", rows, cols);
+}
+
 void restore() {
+  if (size_asked) {
+    size_asked = false;  // first, so a crash while writing does not send it twice
+    write_briefly(size_back);
+  }
   if (raw_set) {
     tcsetattr(in_fd, TCSANOW, &saved);
     raw_set = false;
@@ -131,6 +150,26 @@ TerminalHost::TerminalHost() : renderer_(caps_from_env(getenv("TERM"), getenv("C
   if (isatty(in_fd) && tcgetattr(in_fd, &saved) == 0) set_raw();
   check_output_mode();
   update_size();
+  ask_to_grow();
+}
+
+void TerminalHost::ask_to_grow() {
+  // Only a terminal can grow: a file or a pipe would keep the request as
+  // text. A size of 0 is one nobody set, which the renderer takes as large
+  // enough.
+  struct winsize ws;
+  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &ws) != 0) return;
+  const int cols = ws.ws_col, rows = ws.ws_row;
+  if (cols == 0 || rows == 0 || (cols >= Screen::kMaxCols && rows >= Screen::kRows)) return;
+  // Large enough for the drill, so the menu fits too, and never smaller in
+  // either direction than the pupil made it. Not waited for: the new size
+  // comes as a SIGWINCH like any resize, and where none comes the notice
+  // asks the pupil instead.
+  resize_request(cols, rows, size_back);
+  size_asked = true;
+  char grow[sizeof size_back];
+  resize_request(std::max(cols, Screen::kMaxCols), std::max(rows, Screen::kRows), grow);
+  send(grow);
 }
 
 void TerminalHost::check_output_mode() {

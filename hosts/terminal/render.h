@@ -19,6 +19,9 @@
 //   CR, LF, BS       cursor to column 1, one row down, one column left
 //   ESC [ ? 25 h     show the cursor
 //   BEL              the bell
+// and the host's own, besides the frames (host.cpp):
+//   ESC [ 8 ; r ; c t  the window to r rows of c columns: at the start, to
+//                      grow one too small, and at the end, to give it back
 #pragma once
 
 #include <cstddef>
