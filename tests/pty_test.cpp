@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cells.h"
 #include "console/cp437.h"
+#include "hosts/terminal/render.h"
 #include "testkit/pty_helpers.h"
 #include "testkit/pty_session.h"
 #include "testkit/script_host.h"
@@ -446,6 +448,175 @@ TEST(TerminalEnd, KeysFromAPipeUntilItCloses) {
   p.close_stdin();
   EXPECT_TRUE(exited_with(p.wait_exit(), 1));
   EXPECT_TRUE(cooked_again(p.termios_now()));
+}
+
+// ---- The window's size ---------------------------------------------------------
+// A window too small for the screens is asked once, at the start, to grow
+// (xterm's window operation 8), and given back its size at the end; the
+// emulator here, like tmux, ignores the request, so the notice shows until
+// the window is resized, as it would be by a terminal that grows.
+
+std::string resize_to(int cols, int rows) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+}
+
+// Every window resize the output asks for (ESC [ 8 ; rows ; cols t), in order.
+std::vector<std::string> resizes_in(std::string_view out) {
+  std::vector<std::string> found;
+  for (size_t at = out.find("\x1b[8;"); at != std::string_view::npos;
+       at = out.find("\x1b[8;", at + 1)) {
+    const size_t end = out.find_first_not_of("0123456789;", at + 4);
+    if (end != std::string_view::npos && out[end] == 't')
+      found.emplace_back(out.substr(at, end + 1 - at));
+  }
+  return found;
+}
+
+// The output asks for `grown` before any screen and gives back `start` after
+// the ending, and asks for nothing else.
+testing::AssertionResult grown_and_given_back(std::string_view out, std::pair<int, int> start,
+                                              std::pair<int, int> grown) {
+  const std::string ask = resize_to(grown.first, grown.second);
+  const std::string back = resize_to(start.first, start.second);
+  const std::vector<std::string> want = {ask, back};
+  if (const std::vector<std::string> got = resizes_in(out); got != want) {
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "asked for";
+    for (const std::string& r : got) failure << " ESC" << r.substr(1);
+    return failure << ", not ESC" << ask.substr(1) << " then ESC" << back.substr(1);
+  }
+  if (!out.starts_with(ask)) return testing::AssertionFailure() << "something before the request";
+  if (!out.ends_with(pc::Renderer::kEnding.text + back))
+    return testing::AssertionFailure() << "not given back after the ending";
+  return testing::AssertionSuccess();
+}
+
+// What the window shows once the program has had its size: the menu where it
+// fits, the notice otherwise.
+testing::AssertionResult comes_to_show_menu_or_notice(PtySession& p, const pc::Screen& menu,
+                                                      int cols, int rows) {
+  if (pc::window_fits(menu, cols, rows)) return comes_to_show(p, menu);
+  if (p.wait_text(1, 1, "Ventana pequeña")) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no notice\n" << p.screen().dump();
+}
+
+TEST(TerminalSize, ASmallWindowIsAskedToGrowAndGivenItsSizeBack) {
+  struct Window {
+    const char* name;
+    int cols, rows;
+    std::optional<std::pair<int, int>> grown;  // what the window is asked for
+  } windows[] = {
+      {"80 x 24, a new terminal's size", 80, 24, std::pair{80, 25}},
+      {"the menu's 40 x 25", 40, 25, std::pair{80, 25}},
+      {"wide and short", 100, 20, std::pair{100, 25}},
+      {"narrow and tall", 60, 40, std::pair{80, 40}},
+      {"80 x 25", 80, 25, std::nullopt},
+      {"larger", 100, 30, std::nullopt},
+  };
+  const pc::Screen menu = model_after("");
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    PtyOptions o;
+    o.cols = w.cols;
+    o.rows = w.rows;
+    PtySession p(o);
+    ASSERT_TRUE(comes_to_show_menu_or_notice(p, menu, w.cols, w.rows));
+    if (w.grown) {
+      // As a terminal that grows: the new size comes as a resize.
+      p.resize(w.grown->first, w.grown->second);
+      EXPECT_TRUE(comes_to_show(p, menu));
+    }
+    p.send("F");
+    EXPECT_TRUE(ended_and_restored(p, p.wait_exit()));
+    if (w.grown)
+      EXPECT_TRUE(grown_and_given_back(p.output_since(0), {w.cols, w.rows}, *w.grown));
+    else
+      EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+  }
+}
+
+// The size goes back however the program ends: a signal, the end of its
+// input, a crash (whose handler gives it back itself).
+TEST(TerminalSize, GivenBackOnEveryEnding) {
+  struct Ending {
+    const char* name;
+    int signal;  // 0: standard input closes
+    int status;  // the exit status, or the signal the program dies of
+    bool dies;
+  } endings[] = {
+      {"SIGTERM", SIGTERM, 128 + SIGTERM, false}, {"SIGHUP", SIGHUP, 128 + SIGHUP, false},
+      {"SIGINT", SIGINT, 128 + SIGINT, false},    {"end of input", 0, 1, false},
+      {"SIGSEGV", SIGSEGV, SIGSEGV, true},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    PtyOptions o;
+    o.cols = 80;
+    o.rows = 24;
+    o.stdin_pipe = e.signal == 0;
+    PtySession p(o);
+    ASSERT_TRUE(p.wait_text(1, 1, "Ventana pequeña")) << p.screen().dump();
+    if (e.signal)
+      p.kill(e.signal);
+    else
+      p.close_stdin();
+    const std::optional<int> status = p.wait_exit();
+    ASSERT_TRUE(status) << "still running";
+    if (e.dies) {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == e.status)
+          << "raw wait status " << *status;
+    } else {
+      EXPECT_TRUE(exited_with(status, e.status));
+    }
+    EXPECT_TRUE(grown_and_given_back(p.output_since(0), {o.cols, o.rows}, {80, 25}));
+    EXPECT_TRUE(cooked_again(p.termios_now()));
+  }
+}
+
+// A terminal that says its size is 0 x 0 has not been given one: the program
+// draws as if the screen fitted, and has nothing to ask for.
+TEST(TerminalSize, NotAskedWhereTheSizeIsUnknown) {
+  PtyOptions o;
+  o.cols = 0;
+  o.rows = 0;
+  PtySession p(o);
+  ASSERT_TRUE(p.wait_until([&](const VtermScreen&) { return p.bytes_seen() > 0; }));
+  p.send("F");
+  EXPECT_TRUE(exited_with(p.wait_exit(), 0));
+  EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+}
+
+// Only the size at the start is asked about: a window the pupil makes
+// smaller later is theirs, and what goes back is the size they started with.
+TEST(TerminalSize, AskedOnlyOnceAtTheStart) {
+  struct Run {
+    const char* name;
+    int cols, rows;
+    std::vector<std::pair<int, int>> later;
+    bool asks;
+  } runs[] = {
+      {"grown, then made smaller and larger", 80, 24, {{80, 25}, {70, 20}, {80, 25}}, true},
+      {"large, then made smaller", 80, 25, {{70, 20}, {80, 25}}, false},
+  };
+  const pc::Screen menu = model_after("");
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    PtyOptions o;
+    o.cols = r.cols;
+    o.rows = r.rows;
+    PtySession p(o);
+    ASSERT_TRUE(comes_to_show_menu_or_notice(p, menu, r.cols, r.rows));
+    for (auto [cols, rows] : r.later) {
+      p.resize(cols, rows);
+      EXPECT_TRUE(comes_to_show_menu_or_notice(p, menu, cols, rows));
+    }
+    p.send("F");
+    EXPECT_TRUE(exited_with(p.wait_exit(), 0));
+    if (r.asks)
+      EXPECT_TRUE(grown_and_given_back(p.output_since(0), {r.cols, r.rows}, {80, 25}));
+    else
+      EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+  }
 }
 
 }  // namespace
