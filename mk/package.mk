@@ -16,6 +16,11 @@
 # (to F, and through whole drills: `make package-arm-e2e`), and tries
 # `make install` and `make uninstall` (packaging/check-install).
 #
+# `make package-files` prints the release files' paths, one a line, and
+# `make package-tag` the git tag of their release, once `make package` has
+# run: the release workflow (.github/workflows/release.yml) attaches what
+# the one names to the release of the other.
+#
 # `make install` and `make uninstall` put the program, its manual pages,
 # desktop entry, icon and metadata under PREFIX (/usr/local unless given),
 # below DESTDIR when that is set.
@@ -61,10 +66,18 @@ CLEAN_DIRS      += $(PKG_BUILD_DIRS)
 identity         = . ./$(1)/identity.sh &&
 RELEASE         := $$VERBOS_NAME-$$VERBOS_VERSION
 DEB_FILE        := $${VERBOS_NAME}_$${VERBOS_VERSION}
+DEB_AMD64       := $(PKG_BUILD)/$(DEB_FILE)_amd64.deb
+DEB_ARM64       := $(PKG_BUILD)/$(DEB_FILE)_arm64.deb
 LINUX_BIN       := $(PKG_BUILD)/$(RELEASE)-linux-x86_64
 ARM_BIN         := $(PKG_BUILD)/$(RELEASE)-linux-aarch64
+WIN_EXE         := $(PKG_BUILD)/verbos.exe
+WEB_PAGE        := $(PKG_BUILD)/verbos.html
 WEB_ZIP         := $(PKG_BUILD)/$(RELEASE)-web.zip
 SCORM_ZIP       := $(PKG_BUILD)/$(RELEASE)-scorm12.zip
+# All that `make package` leaves in $(PKG_BUILD), and so all that a release
+# attaches; package-check fails on a file there that is not listed.
+RELEASE_FILES   := $(DEB_AMD64) $(DEB_ARM64) $(LINUX_BIN) $(ARM_BIN) $(WIN_EXE) $(WEB_PAGE) \
+                   $(WEB_ZIP) $(SCORM_ZIP)
 PKG_CMAKE       := -DVERBOS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 # The .deb programs get Debian's own hardening flags, which lintian expects.
 deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
@@ -72,7 +85,7 @@ deb_flags        = $(shell DEB_HOST_ARCH=$(1) DEB_BUILD_MAINT_OPTIONS=hardening=
 DEB_FLAGS        = -DCMAKE_CXX_FLAGS="$(call deb_flags,$(1),CPPFLAGS) $(call deb_flags,$(1),CXXFLAGS)" \
                    -DCMAKE_EXE_LINKER_FLAGS="$(call deb_flags,$(1),LDFLAGS)"
 
-.PHONY: package package-web package-deb package-linux package-windows package-arm64 package-arm64-deb \
+.PHONY: package package-files package-tag package-web package-deb package-linux package-windows package-arm64 package-arm64-deb \
         package-check package-arm-e2e deps-package-arm-e2e install uninstall install-build screenshots icons clean-package \
         deps-package deps-package-windows deps-package-arm64 deps-package-arm64-deb \
         deps-package-check deps-package-web deps-screenshots deps-icons
@@ -83,7 +96,7 @@ package: package-deb package-linux package-windows package-arm64 package-arm64-d
 # zipped under a name a teacher can publish it by, verbos/; and the SCORM
 # package, whose imsmanifest.xml a platform looks for at the zip's root.
 package-web: web deps-package-web | $(PKG_BUILD)
-	cp $(BUILD_WEB)/verbos.html $(PKG_BUILD)/verbos.html
+	cp $(BUILD_WEB)/verbos.html $(WEB_PAGE)
 	$(call identity,$(BUILD_WEB)) rm -f $(WEB_ZIP) $(SCORM_ZIP)
 	$(call identity,$(BUILD_WEB)) zip=$$(pwd)/$(WEB_ZIP) && tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	cp -r $(BUILD_WEB)/app "$$tmp/verbos" && cd "$$tmp" && zip -q -X -r "$$zip" verbos
@@ -106,7 +119,7 @@ package-linux: deps-package | $(PKG_BUILD)
 package-windows: deps-package-windows | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_WIN) $(PKG_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(PKG_BUILD_WIN) -j $(JOBS) --target verbos
-	x86_64-w64-mingw32-strip -o $(PKG_BUILD)/verbos.exe $(PKG_BUILD_WIN)/verbos.exe
+	x86_64-w64-mingw32-strip -o $(WIN_EXE) $(PKG_BUILD_WIN)/verbos.exe
 
 package-arm64: deps-package-arm64 | $(PKG_BUILD)
 	cmake -S . -B $(PKG_BUILD_ARMST) $(PKG_CMAKE) -DVERBOS_STATIC=ON \
@@ -119,9 +132,13 @@ package-arm64-deb: deps-package-arm64-deb | $(PKG_BUILD)
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(call DEB_FLAGS,arm64)
 	cmake --build $(PKG_BUILD_ARM) -j $(JOBS) --target verbos verbos_gzipped
 	cd $(PKG_BUILD_ARM) && DEB_HOST_ARCH=arm64 cpack -G DEB
-	$(call identity,$(PKG_BUILD_ARM)) cp $(PKG_BUILD_ARM)/$(DEB_FILE)_arm64.deb $(PKG_BUILD)/
+	$(call identity,$(PKG_BUILD_ARM)) cp $(PKG_BUILD_ARM)/$(DEB_FILE)_arm64.deb $(DEB_ARM64)
 
 package-check: package deps-package-check
+	@$(call identity,$(PKG_BUILD_DEB)) if unlisted=$$(find $(PKG_BUILD) -maxdepth 1 -type f | \
+	  grep -vxF "$$(printf '%s\n' $(RELEASE_FILES))"); then \
+	  echo "In $(PKG_BUILD)/ but not in RELEASE_FILES (mk/package.mk), so no release attaches it:" >&2; \
+	  echo "$$unlisted" >&2; echo "name it there, or remove it if an earlier build left it" >&2; exit 1; fi
 	./tools/check-package $(PKG_BUILD) $(PKG_BUILD_DEB)/identity.sh
 	./packaging/check-install $(PKG_BUILD_DEB)/identity.sh
 	$(MAKE) package-arm-e2e
@@ -134,6 +151,12 @@ package-arm-e2e: package-arm64 deps-package-arm-e2e
 	  cmake -S . -B $(PKG_BUILD_E2E) -DVERBOS_TESTS=ON -DVERBOS_ARM_BINARY=$(CURDIR)/$(ARM_BIN)
 	cmake --build $(PKG_BUILD_E2E) -j $(JOBS) --target arm_tests
 	ctest --test-dir $(PKG_BUILD_E2E) --output-on-failure --no-tests=error -L '^arm$$'
+
+package-files:
+	@$(call identity,$(PKG_BUILD_DEB)) printf '%s\n' $(RELEASE_FILES)
+
+package-tag:
+	@$(call identity,$(PKG_BUILD_DEB)) echo "v$$VERBOS_VERSION"
 
 # ---- Installing from source ---------------------------------------------------
 install-build: deps-package
