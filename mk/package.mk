@@ -50,7 +50,8 @@ PKG_ARM_PKGS    := cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu d
 # Debian's dpkg-shlibdeps reads the arm64 package's needs from the arm64
 # libraries as dpkg knows them, so these come from the arm64 architecture.
 PKG_ARM_LIBS    := libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64
-PKG_E2E_PKGS    := cmake g++ make libgtest-dev libvterm-dev pkg-config qemu-user
+# The test build's configure step needs all that the tests here need.
+PKG_E2E_PKGS    := $(TEST_PKGS) qemu-user
 PKG_CHECK_PKGS  := desktop-file-utils groff-base man-db lintian appstream icoutils \
                    binutils-mingw-w64-x86-64 qemu-user util-linux file unzip libxml2-utils
 SHOT_PKGS       := cmake g++ make xvfb xauth xterm xdotool imagemagick fonts-dejavu-core

@@ -9,7 +9,7 @@
 # program's bytes, speed and size against the least a program could do.
 BUILD_TEST ?= build-test
 BUILD_SAN  ?= build-san
-TEST_PKGS  := $(RUN_PKGS) libgtest-dev libvterm-dev pkg-config
+TEST_PKGS  := $(RUN_PKGS) libgtest-dev libvterm-dev libyaml-cpp-dev pkg-config
 # The Wine tests run the Windows build's program (mk/windows.mk).
 TEST_FLAGS  = -DVERBOS_TESTS=ON -DVERBOS_WERROR=ON \
               -DVERBOS_WINDOWS_EXE=$(CURDIR)/$(BUILD_WIN)/verbos.exe
