@@ -9,6 +9,9 @@ set(VERBOS_DISPLAY_NAME "Verbos irregulares ingleses")
 # The name where one word is all there is room for: the desktop's menus,
 # the software centres' lists, the Windows program's file properties.
 set(VERBOS_SHORT_NAME "Verbos")
+# Where the project lives: its releases (/releases) and its issues
+# (/issues) are below it, for the packages' metadata and the README.
+set(VERBOS_HOMEPAGE https://github.com/verbos-devel/verbos)
 # The icon's sizes in pixels, smallest first: the PNG files drawn from
 # packaging/icons/verbos.svg, the icon theme's folders they are installed
 # in, and the images of verbos.ico.
@@ -46,6 +49,7 @@ VERBOS_VERSION=@PROJECT_VERSION@
 VERBOS_APP_ID=@VERBOS_APP_ID@
 VERBOS_DISPLAY_NAME='@VERBOS_DISPLAY_NAME@'
 VERBOS_SHORT_NAME='@VERBOS_SHORT_NAME@'
+VERBOS_HOMEPAGE=@VERBOS_HOMEPAGE@
 VERBOS_ICON_SIZES='@verbos_icon_sizes@'
 VERBOS_PAGE_BUDGET=@VERBOS_PAGE_BUDGET@
 VERBOS_PAGE_GZIP_BUDGET=@VERBOS_PAGE_GZIP_BUDGET@

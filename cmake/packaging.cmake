@@ -109,7 +109,7 @@ if(UNIX AND NOT APPLE)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_CONTACT "${VERBOS_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VERBOS_MAINTAINER}")
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/verbos-devel/verbos)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VERBOS_HOMEPAGE})
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drill of English irregular verbs for Spanish-speaking pupils")
   # CPack puts the summary above this as the package's first line.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
