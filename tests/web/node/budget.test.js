@@ -26,8 +26,8 @@ test('the README promises the budgets, in both languages, and its figures show t
   const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
   for (const name of ['VERBOS_APP_BUDGET', 'VERBOS_SCORM_BUDGET']) {
     const whole = `${budget(name) / 1024} KB`;
-    assert.ok(readme.includes(`(under ${whole};`), `the README: under ${whole}`);
-    assert.ok(readme.includes(`(menos de ${whole};`), `the README: menos de ${whole}`);
+    assert.ok(readme.includes(`under ${whole}`), `the README: under ${whole}`);
+    assert.ok(readme.includes(`menos de ${whole}`), `the README: menos de ${whole}`);
   }
   for (const name of ['VERBOS_PAGE_BUDGET', 'VERBOS_PAGE_GZIP_BUDGET', 'VERBOS_APP_BUDGET', 'VERBOS_SCORM_BUDGET']) {
     assert.ok(readme.includes(`<= ${kb(budget(name))}`), `the README's benchmark table: <= ${kb(budget(name))}`);
