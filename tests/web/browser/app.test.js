@@ -214,6 +214,10 @@ check('chromium', 'after load the app asks only for its own files, and stores no
   await tab.open(site.url);
   await underWorker(tab);
   await C.settle(tab);
+  // Chromium fetches the manifest's icon itself, to judge the app
+  // installable, when it gets to it: on a busy machine after the drill
+  // has begun. Judged now, it is fetched before what follows is counted.
+  await (await tab.page.createCDPSession()).send('Page.getInstallabilityErrors');
   const served = site.server.requests.length;
   const asked = requests.length;
   await C.fixClock(tab);
