@@ -137,11 +137,18 @@ async function echoTimes(browser, url, isPage) {
 }
 
 // Timer and frame callbacks per second while nothing happens, in front
-// and in a tab that another has hidden.
-async function wakeups(browser, url, isPage) {
+// and in a tab that another has hidden; at the menu, or with
+// `corrections` on a finished drill, whose corrections blink by a timer.
+async function wakeups(browser, url, isPage, corrections = false) {
   const page = await newPage(browser);
   await page.goto(url, { waitUntil: 'load' });
-  if (isPage) await settle({ run: (fn, ...a) => page.evaluate(fn, ...a) });
+  const tab = { run: (fn, ...a) => page.evaluate(fn, ...a), type: (text) => page.keyboard.type(text), press: (key) => page.keyboard.press(key) };
+  if (isPage) await settle(tab);
+  if (isPage && corrections) {
+    await fixClock(tab);
+    await typePieces(tab, drill.steps());
+    await settle(tab);
+  }
   const count = () => page.evaluate(() => window.__bench.wakeups);
   const idle = async () => {
     const before = await count();
@@ -287,6 +294,7 @@ async function main() {
     const echo = await echoTimes(browser, page, true);
     const floorWake = await wakeups(browser, pathToFileURL(EMPTY).href, false);
     const wake = await wakeups(browser, page, true);
+    const drillWake = await wakeups(browser, page, true, true);
     const floorBand = await loadTimes(browser, pathToFileURL(EMPTY).href, false, 1, BAND);
     const band = await loadTimes(browser, page, true, 1, BAND);
     const floorIdle = await idleCost(browser, pathToFileURL(EMPTY).href, false);
@@ -315,6 +323,8 @@ async function main() {
       ['key to painted echo p99', ms(echo.p99), ms(floorEcho.p99), '<= floor + 2 ms'],
       ['wake-ups per second at the menu', wake.shown.toFixed(1), floorWake.shown.toFixed(1), '0'],
       [`wake-ups per second, hidden tab (${wake.state})`, wake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
+      ['wake-ups per second, blinking corrections', drillWake.shown.toFixed(1), floorWake.shown.toFixed(1), '-'],
+      [`wake-ups per second, blinking corrections, hidden tab (${drillWake.state})`, drillWake.hidden.toFixed(1), floorWake.hidden.toFixed(1), '0'],
       ...IDLE_WINDOWS.map((w, i) => [`renderer CPU at the menu, ${w.name}`, share(idle[i].renderer), share(floorIdle[i].renderer), '<= 1% of a core']),
       ...IDLE_WINDOWS.map((w, i) => [`renderer CPU, blinking corrections, ${w.name}`, share(blinking[i].renderer), share(floorIdle[i].renderer), '<= 1% of a core']),
       // Beside a page that blinks one bar by a timer, and an empty page.
