@@ -277,6 +277,15 @@ function screenText(model) {
 // from it, pixel for pixel, so it is what the canvas would show there in
 // its quarter; a layer holds no pixel more, and none at all where nothing
 // blinks.
+//
+// Where the whole screen is in view and many rows blink (a finished
+// drill's corrections, up to ten rows, against the menu's one), a timer
+// shows the layers instead: measured as the whole browser in headless
+// Chromium, it costs a sixth to a quarter less there than the animations,
+// which cost less in a band of rows (a third less) and wake no script at
+// the menu.
+const TIMER_ROWS = 3;
+
 class Blinker {
   // `renderer` draws the canvas; `holder` is the element it is in.
   constructor(renderer, holder) {
@@ -290,16 +299,21 @@ class Blinker {
       this.layers.push({ quarter, box, pieces: [], looks: null, shown: false, animation: null });
     }
     this.ratio = 1;
+    this.whole = false;
     this.stale = true;
-    // Where the browser cannot animate an element (Safari before 13.1), a
-    // timer shows each layer in its quarter, while the page is seen.
-    this.timed = typeof holder.animate !== 'function';
+    // Where the browser cannot animate an element (Safari before 13.1), and
+    // where that costs less, a timer shows each layer in its quarter, while
+    // the page is seen.
+    this.animates = typeof holder.animate === 'function';
+    this.timed = !this.animates;
     this.timer = null;
   }
 
-  // After the renderer's resize: `ratio` device pixels a CSS pixel.
-  resize(ratio) {
+  // After the renderer's resize: `ratio` device pixels a CSS pixel;
+  // `whole`, the whole screen in view (not a band of its rows).
+  resize(ratio, whole) {
     this.ratio = ratio;
+    this.whole = whole;
     this.stale = true;
   }
 
@@ -310,11 +324,15 @@ class Blinker {
     const base = phaseOf(LAST, held);
     r.paint(model, base);
     const canvasLooks = looksOf(model, base);
-    let drawn = false;
-    for (const layer of this.layers) {
+    const quarters = this.layers.map((layer) => {
       const phase = phaseOf(layer.quarter, held);
       const looks = looksOf(model, phase);
-      const spans = differingSpans(looks, canvasLooks, model.cols);
+      return { layer, phase, looks, spans: differingSpans(looks, canvasLooks, model.cols) };
+    });
+    const rows = new Set(quarters.flatMap((q) => q.spans.map((span) => span.row))).size;
+    this.choose(!this.animates || (this.whole && rows >= TIMER_ROWS));
+    let drawn = false;
+    for (const { layer, phase, looks, spans } of quarters) {
       if (spans.length === 0) {
         this.hide(layer);
         continue;
@@ -371,10 +389,28 @@ class Blinker {
     if (layer.shown) return;
     layer.shown = true;
     layer.box.style.display = '';
-    if (this.timed) return;
+    if (!this.timed) this.animateLayer(layer);
+  }
+
+  animateLayer(layer) {
     layer.animation = layer.box.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
     // In the PC's phase: the cycle counted from the page's time origin.
     layer.animation.startTime = 0;
+  }
+
+  // The shown layers blink by the timer, or by the browser's animations.
+  choose(timed) {
+    if (timed === this.timed) return;
+    this.timed = timed;
+    clearTimeout(this.timer);
+    this.timer = null;
+    for (const layer of this.layers) {
+      if (!layer.shown) continue;
+      if (layer.animation) layer.animation.cancel();
+      layer.animation = null;
+      layer.box.style.opacity = '';
+      if (!timed) this.animateLayer(layer);
+    }
   }
 
   hide(layer) {

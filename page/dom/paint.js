@@ -43,7 +43,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
       };
     }
     painter.renderer.resize(g.scale);
-    painter.blinker.resize(g.ratio);
+    painter.blinker.resize(g.ratio, !g.band);
   };
 
   // Draws the cells that changed, and what blinks over them. The first

@@ -653,6 +653,37 @@ async function shortWindow(tab, url) {
   assert.deepEqual(s.rect, [0, 0, 1280, 960]);
 }
 
+// Each way of blinking where it costs the whole browser less: the menu's
+// one blinking row, and a band of rows, by the browser's animations; a
+// finished drill's corrections on the whole screen by the timer; the timer
+// alone where the browser animates no element.
+async function blinkChoice(tab, url) {
+  await start(tab, url);
+  const how = () => tab.run(() => {
+    const b = Verbos.page.blinker;
+    const shown = b.layers.filter((l) => l.shown);
+    return { animates: b.animates, timed: b.timed, timer: b.timer !== null, shown: shown.length,
+      animated: shown.filter((l) => l.animation && l.animation.playState === 'running').length };
+  });
+  const byAnimations = (seen, what) => {
+    assert.ok(seen.shown > 0, `${what} blinks`);
+    const want = seen.animates ? { timed: false, timer: false, animated: seen.shown } : { timed: true, timer: true, animated: 0 };
+    assert.deepEqual({ timed: seen.timed, timer: seen.timer, animated: seen.animated }, want, what);
+  };
+  byAnimations(await how(), 'the menu');
+  await fixClock(tab);
+  await typePieces(tab, drill.steps());
+  await settle(tab);
+  const finished = await how();
+  assert.ok(finished.shown > 0, 'the corrections blink');
+  assert.deepEqual({ timed: finished.timed, timer: finished.timer, animated: finished.animated },
+    { timed: true, timer: true, animated: 0 }, 'a finished drill');
+  await tab.size(800, 200);
+  await settleResize(tab);
+  assert.equal((await shown(tab)).band, true);
+  byAnimations(await how(), 'a band of the finished drill');
+}
+
 // The end changes nothing but the screen's cells and the line of text.
 async function endingMovesNothing(tab, url) {
   await start(tab, url);
@@ -678,7 +709,7 @@ async function uprightPhone(tab, url) {
 
 const CORE = {
   menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, contextRestored, endingAndRestart, narrated,
-  accessible, sizes, shortWindow, endingMovesNothing, uprightPhone,
+  accessible, sizes, shortWindow, endingMovesNothing, uprightPhone, blinkChoice,
 };
 
 async function pageErrors(tab) {
