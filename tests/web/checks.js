@@ -682,6 +682,9 @@ async function blinkChoice(tab, url) {
   await settleResize(tab);
   assert.equal((await shown(tab)).band, true);
   byAnimations(await how(), 'a band of the finished drill');
+  // The window as the checks that follow, in a platform's frame, expect it.
+  await tab.size(800, 460);
+  await settleResize(tab);
 }
 
 // The end changes nothing but the screen's cells and the line of text.
