@@ -136,19 +136,25 @@ async function echoTimes(browser, url, isPage) {
   return { p50: median(delays), p99: quantile(delays, 0.99), n: delays.length };
 }
 
+// `url` loaded in `page` and, for the page, settled at the menu or, with
+// `corrections`, on a finished drill.
+async function open(page, url, isPage, corrections) {
+  await page.goto(url, { waitUntil: 'load' });
+  if (!isPage) return;
+  const tab = { run: (fn, ...a) => page.evaluate(fn, ...a), type: (text) => page.keyboard.type(text), press: (key) => page.keyboard.press(key) };
+  await settle(tab);
+  if (!corrections) return;
+  await fixClock(tab);
+  await typePieces(tab, drill.steps());
+  await settle(tab);
+}
+
 // Timer and frame callbacks per second while nothing happens, in front
 // and in a tab that another has hidden; at the menu, or with
 // `corrections` on a finished drill, whose corrections blink by a timer.
 async function wakeups(browser, url, isPage, corrections = false) {
   const page = await newPage(browser);
-  await page.goto(url, { waitUntil: 'load' });
-  const tab = { run: (fn, ...a) => page.evaluate(fn, ...a), type: (text) => page.keyboard.type(text), press: (key) => page.keyboard.press(key) };
-  if (isPage) await settle(tab);
-  if (isPage && corrections) {
-    await fixClock(tab);
-    await typePieces(tab, drill.steps());
-    await settle(tab);
-  }
+  await open(page, url, isPage, corrections);
   const count = () => page.evaluate(() => window.__bench.wakeups);
   const idle = async () => {
     const before = await count();
@@ -194,14 +200,7 @@ async function idleCost(browser, url, isPage, corrections = false) {
   for (const w of IDLE_WINDOWS) {
     const page = await browser.newPage();
     await page.setViewport({ width: w.css[0], height: w.css[1], deviceScaleFactor: w.ratio });
-    await page.goto(url, { waitUntil: 'load' });
-    const tab = { run: (fn, ...a) => page.evaluate(fn, ...a), type: (text) => page.keyboard.type(text), press: (key) => page.keyboard.press(key) };
-    if (isPage) await settle(tab);
-    if (isPage && corrections) {
-      await fixClock(tab);
-      await typePieces(tab, drill.steps());
-      await settle(tab);
-    }
+    await open(page, url, isPage, corrections);
     await new Promise((r) => setTimeout(r, 500));
     const before = await processes(browser);
     await new Promise((r) => setTimeout(r, CPU_MS));
