@@ -153,7 +153,8 @@ function main() {
     painter.request();
   };
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) painter.request();
+    if (document.hidden) painter.pause();
+    else painter.request();
   });
   window.addEventListener('focus', () => holdKeys(true));
   window.addEventListener('blur', () => holdKeys(false));

@@ -281,9 +281,9 @@ function screenText(model) {
 // Where the whole screen is in view and many rows blink (a finished
 // drill's corrections, up to ten rows, against the menu's one), a timer
 // shows the layers instead: measured as the whole browser in headless
-// Chromium, it costs a sixth to a quarter less there than the animations,
-// which cost less in a band of rows (a third less) and wake no script at
-// the menu.
+// Chromium, it costs from a fourteenth (at twice the pixels) to a quarter
+// less there than the animations, which cost a third less in a band of
+// rows and wake no script at the menu.
 const TIMER_ROWS = 3;
 
 class Blinker {
@@ -402,8 +402,7 @@ class Blinker {
   choose(timed) {
     if (timed === this.timed) return;
     this.timed = timed;
-    clearTimeout(this.timer);
-    this.timer = null;
+    this.pause();
     for (const layer of this.layers) {
       if (!layer.shown) continue;
       if (layer.animation) layer.animation.cancel();
@@ -427,8 +426,7 @@ class Blinker {
   // the next quarter begins. It stops where nothing blinks or the page is
   // not seen; the next update, as the page shows again, starts it.
   tick() {
-    clearTimeout(this.timer);
-    this.timer = null;
+    this.pause();
     const now = performance.now();
     const quarter = quarterAt(now);
     const shown = this.layers.filter((layer) => layer.shown);
@@ -438,9 +436,14 @@ class Blinker {
     }
   }
 
-  stop() {
+  // No tick waited for: the page is not seen, or the timer is set anew.
+  pause() {
     clearTimeout(this.timer);
     this.timer = null;
+  }
+
+  stop() {
+    this.pause();
     for (const layer of this.layers) this.hide(layer);
   }
 }

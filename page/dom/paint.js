@@ -75,5 +75,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
   };
   // The layers' animations end with the program's failure.
   painter.stop = () => painter.blinker && painter.blinker.stop();
+  // Hidden, the page wakes for nothing; shown, its next frame goes on.
+  painter.pause = () => painter.blinker && painter.blinker.pause();
   return painter;
 }
