@@ -103,12 +103,18 @@ bool sends_colour(std::string_view out, const std::string& group) {
   return false;
 }
 
-PtyOptions on(const Terminal& t, int cols = 80, int rows = 25) {
+// A pseudo-terminal of `cols` x `rows`, with the default TERM.
+PtyOptions sized(int cols, int rows) {
   PtyOptions o;
-  o.term = t.term;
-  o.colorterm = t.colorterm;
   o.cols = cols;
   o.rows = rows;
+  return o;
+}
+
+PtyOptions on(const Terminal& t, int cols = 80, int rows = 25) {
+  PtyOptions o = sized(cols, rows);
+  o.term = t.term;
+  o.colorterm = t.colorterm;
   return o;
 }
 
@@ -474,9 +480,15 @@ std::vector<std::string> resizes_in(std::string_view out) {
 
 // The output asks for `grown` before any screen and gives back `start` after
 // the ending, and asks for nothing else.
+// Asked to grow to `grown` and given `start` back, or, with no `grown`,
+// asked nothing.
 testing::AssertionResult grown_and_given_back(std::string_view out, std::pair<int, int> start,
-                                              std::pair<int, int> grown) {
-  const std::string ask = resize_to(grown.first, grown.second);
+                                              std::optional<std::pair<int, int>> grown) {
+  if (!grown) {
+    if (resizes_in(out).empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "asked to grow where it fitted";
+  }
+  const std::string ask = resize_to(grown->first, grown->second);
   const std::string back = resize_to(start.first, start.second);
   const std::vector<std::string> want = {ask, back};
   if (const std::vector<std::string> got = resizes_in(out); got != want) {
@@ -516,10 +528,7 @@ TEST(TerminalSize, ASmallWindowIsAskedToGrowAndGivenItsSizeBack) {
   const pc::Screen menu = model_after("");
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    PtyOptions o;
-    o.cols = w.cols;
-    o.rows = w.rows;
-    PtySession p(o);
+    PtySession p(sized(w.cols, w.rows));
     ASSERT_TRUE(comes_to_show_menu_or_notice(p, menu, w.cols, w.rows));
     if (w.grown) {
       // As a terminal that grows: the new size comes as a resize.
@@ -528,10 +537,7 @@ TEST(TerminalSize, ASmallWindowIsAskedToGrowAndGivenItsSizeBack) {
     }
     p.send("F");
     EXPECT_TRUE(ended_and_restored(p, p.wait_exit()));
-    if (w.grown)
-      EXPECT_TRUE(grown_and_given_back(p.output_since(0), {w.cols, w.rows}, *w.grown));
-    else
-      EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+    EXPECT_TRUE(grown_and_given_back(p.output_since(0), {w.cols, w.rows}, w.grown));
   }
 }
 
@@ -550,9 +556,7 @@ TEST(TerminalSize, GivenBackOnEveryEnding) {
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
-    PtyOptions o;
-    o.cols = 80;
-    o.rows = 24;
+    PtyOptions o = sized(80, 24);
     o.stdin_pipe = e.signal == 0;
     PtySession p(o);
     ASSERT_TRUE(p.wait_text(1, 1, "Ventana pequeña")) << p.screen().dump();
@@ -568,7 +572,7 @@ TEST(TerminalSize, GivenBackOnEveryEnding) {
     } else {
       EXPECT_TRUE(exited_with(status, e.status));
     }
-    EXPECT_TRUE(grown_and_given_back(p.output_since(0), {o.cols, o.rows}, {80, 25}));
+    EXPECT_TRUE(grown_and_given_back(p.output_since(0), {o.cols, o.rows}, std::pair{80, 25}));
     EXPECT_TRUE(cooked_again(p.termios_now()));
   }
 }
@@ -576,14 +580,11 @@ TEST(TerminalSize, GivenBackOnEveryEnding) {
 // A terminal that says its size is 0 x 0 has not been given one: the program
 // draws as if the screen fitted, and has nothing to ask for.
 TEST(TerminalSize, NotAskedWhereTheSizeIsUnknown) {
-  PtyOptions o;
-  o.cols = 0;
-  o.rows = 0;
-  PtySession p(o);
+  PtySession p(sized(0, 0));
   ASSERT_TRUE(p.wait_until([&](const VtermScreen&) { return p.bytes_seen() > 0; }));
   p.send("F");
   EXPECT_TRUE(exited_with(p.wait_exit(), 0));
-  EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+  EXPECT_TRUE(grown_and_given_back(p.output_since(0), {0, 0}, std::nullopt));
 }
 
 // Only the size at the start is asked about: a window the pupil makes
@@ -593,18 +594,19 @@ TEST(TerminalSize, AskedOnlyOnceAtTheStart) {
     const char* name;
     int cols, rows;
     std::vector<std::pair<int, int>> later;
-    bool asks;
+    std::optional<std::pair<int, int>> grown;  // what the window is asked for
   } runs[] = {
-      {"grown, then made smaller and larger", 80, 24, {{80, 25}, {70, 20}, {80, 25}}, true},
-      {"large, then made smaller", 80, 25, {{70, 20}, {80, 25}}, false},
+      {"grown, then made smaller and larger",
+       80,
+       24,
+       {{80, 25}, {70, 20}, {80, 25}},
+       std::pair{80, 25}},
+      {"large, then made smaller", 80, 25, {{70, 20}, {80, 25}}, std::nullopt},
   };
   const pc::Screen menu = model_after("");
   for (const Run& r : runs) {
     SCOPED_TRACE(r.name);
-    PtyOptions o;
-    o.cols = r.cols;
-    o.rows = r.rows;
-    PtySession p(o);
+    PtySession p(sized(r.cols, r.rows));
     ASSERT_TRUE(comes_to_show_menu_or_notice(p, menu, r.cols, r.rows));
     for (auto [cols, rows] : r.later) {
       p.resize(cols, rows);
@@ -612,10 +614,7 @@ TEST(TerminalSize, AskedOnlyOnceAtTheStart) {
     }
     p.send("F");
     EXPECT_TRUE(exited_with(p.wait_exit(), 0));
-    if (r.asks)
-      EXPECT_TRUE(grown_and_given_back(p.output_since(0), {r.cols, r.rows}, {80, 25}));
-    else
-      EXPECT_TRUE(resizes_in(p.output_since(0)).empty());
+    EXPECT_TRUE(grown_and_given_back(p.output_since(0), {r.cols, r.rows}, r.grown));
   }
 }
 
