@@ -55,9 +55,8 @@ void report_menu() {
 
 // Loads level 1 to 4 and says so.
 void load(int level) {
-  static void (*const loaders[])() = {verbos1, verbos2, verbos3, verbos4};
   strcpy(nivel, etiquetas[level - 1]);
-  loaders[level - 1]();
+  load_level(level);
   observer().level_chosen(level, nivel);
 }
 

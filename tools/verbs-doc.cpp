@@ -17,10 +17,6 @@
 
 namespace {
 
-// In the order of etiquetas, as the menu offers them.
-void (*const kLoaders[])() = {verbos1, verbos2, verbos3, verbos4};
-static_assert(std::size(kLoaders) == kLevels);
-
 // The drill's headings are English, as the pupil sees them; these stand
 // beside them for the teachers who read the Spanish.
 const char* const kSpanishHeadings[] = {"Infinitivo", "Pasado simple", "Participio pasado",
@@ -99,7 +95,7 @@ struct Alphabet {
 Alphabet alphabet() {
   Alphabet found;
   for (int level = 1; level <= kLevels; ++level) {
-    kLoaders[level - 1]();
+    load_level(level);
     for (int c = 0; c < screens::kColumns * filas; ++c)
       for (const char* p = ingles[c]; *p; ++p) {
         if (*p >= 'a' && *p <= 'z') continue;
@@ -165,7 +161,7 @@ void print_rules() {
 }
 
 void print_level(int level) {
-  kLoaders[level - 1]();
+  load_level(level);
   const int year = level;
   std::printf("## Level %d / Nivel %d: %s\n\n", level, level, utf8(etiquetas[level - 1]).c_str());
   std::printf("Year %d of ESO (age %d-%d) / %dº de ESO (%d-%d años)\n\n", year,

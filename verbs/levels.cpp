@@ -24,6 +24,11 @@ const char* const etiquetas[kLevels] = {
     "2\xA7 de 2\xA7 Ciclo",
 };
 
+void load_level(int level) {
+  static void (*const loaders[kLevels])() = {verbos1, verbos2, verbos3, verbos4};
+  loaders[level - 1]();
+}
+
 int level_of(const char* label) {
   for (int level = 1; level <= kLevels; ++level)
     if (strcmp(label, etiquetas[level - 1]) == 0) return level;

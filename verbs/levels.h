@@ -31,5 +31,8 @@ void verbos2();
 void verbos3();
 void verbos4();
 
+// Runs the loader of `level`, 1 to kLevels.
+void load_level(int level);
+
 // The level, 1 to 4, whose label `label` is; 0 for any other text.
 int level_of(const char* label);
