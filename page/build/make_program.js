@@ -10,6 +10,11 @@
 // quote, a backslash, a line break), and a module is mostly small bytes,
 // zeros above all.
 //
+// The linker's runtime can also find the module's file beside the script
+// and fetch it, and works out the script's folder for that; the page always
+// hands it the module (instantiate.js), so that code is never reached, and
+// is dropped here: it would cost the page over a kilobyte.
+//
 // It is written twice: as the linker wrote it, for node (the build's
 // snapshot and the tests), and as a module whose default export is the
 // factory, for the page's bundle.
@@ -22,6 +27,13 @@ const [scriptPath, modulePath, outPath, esmPath] = process.argv.slice(2);
 const MARK = /(["'])@VERBOS_MODULE@\1/;
 // The linker's closing lines that hand the factory to a module system.
 const EXPORTS = /\nif \(typeof exports === 'object' && typeof module === 'object'\)[\s\S]*$/;
+// Code of the runtime's never taken (see above): the folder and the file
+// readers, and the fetch after instantiateWasm has returned. Each must be
+// found, so that a runtime written otherwise stops the build.
+const UNREACHED = [
+  /if\(ENVIRONMENT_IS_WEB\|\|ENVIRONMENT_IS_WORKER\)\{[^]*?setWindowTitle=\(title=>document\.title=title\)\}else\{\}/,
+  /instantiateAsync\(\)\.catch\(readyPromiseReject\);(?=return\{\}\})/,
+];
 // What a minifier writes as an escape: \0 \b \t \n \v \f \r " ' \
 const ESCAPED = new Set([0, 8, 9, 10, 11, 12, 13, 0x22, 0x27, 0x5c]);
 const cost = (c) => (c >= 0x80 || ESCAPED.has(c) ? 2 : 1);
@@ -47,6 +59,11 @@ function literal(bytes) {
 const script = fs.readFileSync(scriptPath, 'utf8');
 if (!MARK.test(script)) throw new Error(`${scriptPath} has no "@VERBOS_MODULE@"`);
 if (!EXPORTS.test(script)) throw new Error(`${scriptPath} does not end by exporting its factory`);
-const program = script.replace(MARK, () => literal(fs.readFileSync(modulePath)));
+let program = script;
+for (const unreached of UNREACHED) {
+  if (!unreached.test(program)) throw new Error(`${scriptPath} has no ${unreached}`);
+  program = program.replace(unreached, '');
+}
+program = program.replace(MARK, () => literal(fs.readFileSync(modulePath)));
 fs.writeFileSync(outPath, program);
 fs.writeFileSync(esmPath, program.replace(EXPORTS, '\nexport default createVerbos;\n'));
