@@ -49,11 +49,15 @@ function lookOf(model, i, phase, cursor) {
 // How far (device pixels) a change can reach through the smooth
 // reduction: a filter that reduces to no less than half reads at most two
 // source pixels either side of a device pixel, each at most one device
-// pixel wide, and one more for rounding the part out to whole pixels.
+// pixel wide, and one more for rounding the part out to whole pixels. In
+// source pixels, the same reach keeps a band's source rows around all that
+// its device rows read.
 const SMOOTHING_REACH = 3;
+// Columns of the noise strip that tells whether a band rounds its rows as
+// the whole screen does (Renderer.exact).
+const STRIP = 6;
 
 function decodeFont(base64) {
-  if (typeof Buffer === 'function') return new Uint8Array(Buffer.from(base64, 'base64'));
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
@@ -90,9 +94,26 @@ class Renderer {
     this.scale = null;
     this.large = null; // the picture at whole factors, for a smooth reduction
     this.enlarged = false; // whether the scale draws through it
+    // In a band, the canvas holds `band` device rows of the screen from
+    // `top` (-1 until placed), and the source the reduction reads holds
+    // its rows from `sourceTop`; elsewhere the whole screen, from 0.
+    this.band = null;
+    this.top = 0;
+    this.sourceTop = 0;
     this.onRestored = () => {}; // set by the page
     this.watch(canvas);
     this.watch(this.picture);
+  }
+
+  // A new canvas's context, smoothing bilinear; `read`, one whose pixels
+  // are read back, kept off the GPU.
+  canvas2d(width, height, read = false) {
+    const canvas = this.canvas.ownerDocument.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d', { alpha: false, willReadFrequently: read });
+    context.imageSmoothingQuality = 'low';
+    return context;
   }
 
   // A canvas whose contents the browser dropped (after a device's sleep,
@@ -102,13 +123,20 @@ class Renderer {
     canvas.addEventListener('contextrestored', () => this.onRestored());
   }
 
-  // Sizes the canvas for a scale of size.js; the next paint draws it all.
-  resize(scale) {
+  // Sizes the canvas for a scale of size.js, holding `band` device rows
+  // of the screen (size.js's bandHeight) or, without, all of them; the
+  // next paint draws it all, once hold() has placed a band.
+  resize(scale, band = null) {
     this.scale = scale;
+    this.band = band;
+    this.top = band ? -1 : 0;
+    this.sourceTop = 0;
+    this.exactTops = new Map(); // exact() of each top tried
+    this.strip = null;
     // Setting a canvas's size clears it and makes it anew, even to the
     // same size; the next paint draws every cell anyway.
     if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
-    if (this.canvas.height !== scale.height) this.canvas.height = scale.height;
+    if (this.canvas.height !== (band || scale.height)) this.canvas.height = band || scale.height;
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.context.imageSmoothingEnabled = !scale.crisp;
     // Bilinear: the reduction is never to less than half, where it loses
@@ -119,14 +147,18 @@ class Renderer {
     // collected, and window sizes change many times a second while a
     // window is dragged.
     this.enlarged = !scale.crisp && (scale.drawX > 1 || scale.drawY > 1);
+    // The height of the source the reduction reads: the picture, or the
+    // enlarged picture.
+    this.sourceHeight = HEIGHT * (this.enlarged ? scale.drawY : 1);
     if (this.enlarged) {
       if (!this.large) {
-        this.large = this.canvas.ownerDocument.createElement('canvas');
+        this.largeContext = this.canvas2d(0, 0);
+        this.large = this.largeContext.canvas;
         this.watch(this.large);
-        this.largeContext = this.large.getContext('2d', { alpha: false });
       }
       this.large.width = WIDTH * scale.drawX;
-      this.large.height = HEIGHT * scale.drawY;
+      // In a band, the source rows that its device rows read, and more.
+      this.large.height = band ? Math.min(this.sourceHeight, Math.ceil((band / scale.sy) * scale.drawY) + 2 * SMOOTHING_REACH + 1) : this.sourceHeight;
       // A canvas given a size forgets its context's settings.
       this.largeContext.imageSmoothingEnabled = false;
     } else if (this.large) {
@@ -165,12 +197,6 @@ class Renderer {
     return drawn;
   }
 
-  // Each cell's character and attribute as last drawn, read back from
-  // its look, for the page's tests.
-  drawn() {
-    return { ch: Array.from(this.looks, (l) => l & 255), attr: Array.from(this.looks, (l) => (l >> 8) & 255) };
-  }
-
   drawCell(r, c, look) {
     const a = (look >> 8) & 255;
     const wide = COLS / this.cols;
@@ -198,6 +224,83 @@ class Renderer {
     }
   }
 
+  // In a band, makes the canvas hold device rows `from` to `to` of the
+  // screen, drawn again from the picture where it held others; returns
+  // whether the rows it holds moved. The band is centred on them, or
+  // moved up, else down, to the nearest top that exact() finds; with
+  // none, the canvas holds the whole screen.
+  hold(from, to) {
+    const s = this.scale, band = this.band;
+    if (!band || (this.top >= 0 && from >= this.top && to <= this.top + band)) return false;
+    const low = Math.max(0, to - band), high = Math.min(from, s.height - band);
+    const want = Math.min(high, Math.max(low, Math.round((from + to - band) / 2)));
+    let top = want;
+    while (top >= low && !this.exact(top)) top--;
+    if (top < low) for (top = want + 1; top <= high && !this.exact(top); ) top++;
+    if (top > high) {
+      this.resize(s);
+      return true;
+    }
+    this.top = top;
+    this.sourceTop = this.sourceTopFor(top);
+    // Its cell rows and one more each side, whose source rows the
+    // reduction of its edges reads; a canvas yet to be painted waits.
+    if (this.looks.some((l) => l >= 0)) {
+      const row = s.height / ROWS;
+      this.present(0, Math.max(0, Math.floor(top / row) - 1), this.cols - 1, Math.min(ROWS - 1, Math.floor((top + band) / row) + 1), true);
+    }
+    return true;
+  }
+
+  // The first source row a band from device row `top` reads, less the
+  // reach; the source's last rows where that would go past them.
+  sourceTopFor(top) {
+    const s = this.scale;
+    if (!this.enlarged) return 0;
+    return Math.max(0, Math.min(Math.floor((top / s.sy) * s.drawY) - SMOOTHING_REACH, this.sourceHeight - this.large.height));
+  }
+
+  // The reduction of `source` (whose first row is the source's row
+  // `sourceTop`) onto `context`, whose first row is device row `top` of
+  // the screen, `width` device pixels across.
+  reduce(context, source, sourceTop, top, width) {
+    const s = this.scale;
+    context.setTransform(width / source.width, 0, 0, s.height / this.sourceHeight, 0, (sourceTop * s.height) / this.sourceHeight - top);
+    context.drawImage(source, 0, 0);
+  }
+
+  // Whether a band from device row `top` gives each of its rows what the
+  // whole screen's reduction gives it. A browser steps down the source in
+  // fixed point from where it starts, so that some starts round a row the
+  // other way: a strip of noise as tall as the source, reduced whole and
+  // as the band would be, tells which.
+  exact(top) {
+    const s = this.scale, tops = this.exactTops;
+    if (s.crisp) return true;
+    if (!tops.has(top)) {
+      const width = Math.max(1, Math.round((STRIP * s.width) / (WIDTH * (this.enlarged ? s.drawX : 1))));
+      const read = (context, y) => context.getImageData(0, y, width, this.band).data.join();
+      if (!this.strip) {
+        const noise = this.canvas2d(STRIP, this.sourceHeight, true);
+        const image = noise.createImageData(STRIP, this.sourceHeight);
+        // Random colours, opaque as black is.
+        const words = new Uint32Array(image.data.buffer);
+        for (let i = 0; i < words.length; i++) words[i] = (Math.random() * 0xffffffff) | this.colours[0];
+        noise.putImageData(image, 0, 0);
+        const whole = this.canvas2d(width, s.height, true);
+        whole.drawImage(noise.canvas, 0, 0, width, s.height);
+        this.strip = { noise: noise.canvas, whole };
+      }
+      const from = this.sourceTopFor(top);
+      const source = this.canvas2d(STRIP, this.enlarged ? this.large.height : this.sourceHeight, true);
+      source.drawImage(this.strip.noise, 0, -from);
+      const band = this.canvas2d(width, this.band, true);
+      this.reduce(band, source.canvas, from, top, width);
+      tops.set(top, read(band, 0) === read(this.strip.whole, top));
+    }
+    return tops.get(top);
+  }
+
   // The rows of device pixels that cell rows `top` to `bottom` reach on
   // the canvas: through the smooth reduction, a little more than their own.
   deviceRows(top, bottom) {
@@ -223,14 +326,18 @@ class Renderer {
     };
   }
 
-  present(left, top, right, bottom) {
+  // Puts cells `left` to `right` of rows `top` to `bottom` on the
+  // canvas, from the image or, `drawn`, from the picture as it is.
+  present(left, top, right, bottom, drawn = false) {
     const cw = WIDTH / this.cols;
     const x = left * cw, y = top * GLYPH_ROWS;
     const w = (right - left + 1) * cw, h = (bottom - top + 1) * GLYPH_ROWS;
-    this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
+    if (!drawn) this.pictureContext.putImageData(this.image, 0, 0, x, y, w, h);
     const s = this.scale;
+    const { from, to } = this.held(top, bottom);
+    if (this.top < 0 || from >= to) return;
     if (s.crisp) {
-      this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy, w * s.sx, h * s.sy);
+      this.context.drawImage(this.picture, x, y, w, h, x * s.sx, y * s.sy - this.top, w * s.sx, h * s.sy);
     } else {
       // The whole picture reduced, but only in the rows of device pixels
       // that the changed cells reach: clipped there, each device pixel is
@@ -239,20 +346,31 @@ class Renderer {
       // a row from its first drawn pixel, in fixed point: a row begun
       // elsewhere rounds some pixels the other way. A part reduced alone
       // would blend its edges with what is around it.
+      //
+      // A band draws the same reduction from its own rows of the source,
+      // from a top that exact() found to round as the whole screen does.
       let source = this.picture;
       if (this.enlarged) {
-        this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY, w * s.drawX, h * s.drawY);
+        const m = this.sourceTop;
+        this.largeContext.drawImage(this.picture, x, y, w, h, x * s.drawX, y * s.drawY - m, w * s.drawX, h * s.drawY);
         source = this.large;
       }
-      const { from, to } = this.deviceRows(top, bottom);
       const c = this.context;
       c.save();
       c.beginPath();
-      c.rect(0, from, s.width, to - from);
+      c.rect(0, from - this.top, s.width, to - from);
       c.clip();
-      c.drawImage(source, 0, 0, s.width, s.height);
+      if (this.band) this.reduce(c, source, this.sourceTop, this.top, s.width);
+      else c.drawImage(source, 0, 0, s.width, s.height);
       c.restore();
     }
+  }
+
+  // Of the device rows of cell rows `top` to `bottom` (deviceRows), those
+  // the canvas holds.
+  held(top, bottom = top) {
+    const { from, to } = this.deviceRows(top, bottom);
+    return { from: Math.max(from, this.top), to: Math.min(to, this.top + this.canvas.height) };
   }
 }
 
@@ -327,7 +445,7 @@ class Blinker {
     const quarters = this.layers.map((layer) => {
       const phase = phaseOf(layer.quarter, held);
       const looks = looksOf(model, phase);
-      return { layer, phase, looks, spans: differingSpans(looks, canvasLooks, model.cols) };
+      return { layer, phase, looks, spans: differingSpans(looks, canvasLooks, model.cols).filter(({ row }) => r.held(row).from < r.held(row).to) };
     });
     const rows = new Set(quarters.flatMap((q) => q.spans.map((span) => span.row))).size;
     this.choose(!this.animates || (this.whole && rows >= TIMER_ROWS));
@@ -367,15 +485,20 @@ class Blinker {
         layer.pieces.push({ canvas, x: 0, y: 0 });
       }
       const piece = layer.pieces[i];
-      const { from: y, to: bottom } = r.deviceRows(row, row);
+      // In a band, the rows of it that the canvas holds.
+      const { from: y, to: bottom } = r.held(row);
       const { from: x, to: right } = r.deviceCols(first, last, cols);
       const c = piece.canvas;
       const width = right - x, height = bottom - y;
       if (c.width !== width) c.width = width;
       if (c.height !== height) c.height = height;
-      const context = c.getContext('2d', { alpha: false });
+      const context = c.getContext('2d', { alpha: false, willReadFrequently: true });
       context.imageSmoothingEnabled = false;
-      context.drawImage(r.canvas, x, y, width, height, 0, 0, width, height);
+      context.drawImage(r.canvas, x, y - r.top, width, height, 0, 0, width, height);
+      // Drawn at once: a piece that is not shown holds the canvas's pixels
+      // as they were until it is, and the canvas, drawn again meanwhile,
+      // would be copied whole.
+      context.getImageData(0, 0, 1, 1);
       c.style.width = width / this.ratio + 'px';
       c.style.height = height / this.ratio + 'px';
       c.style.transform = `translate(${x / this.ratio}px, ${y / this.ratio}px)`;

@@ -114,9 +114,18 @@ function rowsInView(geometry, top) {
   return [Math.max(0, first), Math.min(ROWS - 1, last)];
 }
 
+// In band mode, the device rows of the screen the page holds: the
+// window's, and a row more above and below it, so that the cursor moving
+// on a row moves the band within them; null where the whole screen
+// shows, or where that is no less.
+function bandHeight(geometry) {
+  const height = geometry.band && geometry.height + 2 * Math.ceil(geometry.scale.height / ROWS);
+  return height && height < geometry.scale.height ? height : null;
+}
+
 // Whether two readings of the window (place, size, ratio) are the same.
 function sameView(a, b) {
   return a.left === b.left && a.top === b.top && a.width === b.width && a.height === b.height && a.ratio === b.ratio;
 }
 
-export { ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT, fourThirds, scaleFor, screenGeometry, bandTop, rowsInView, sameView };
+export { ROWS, COLS, CELL_WIDTH, CELL_HEIGHT, WIDTH, HEIGHT, fourThirds, scaleFor, screenGeometry, bandTop, rowsInView, bandHeight, sameView };

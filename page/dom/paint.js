@@ -5,7 +5,7 @@
 // a key is awaited: what blinks, the browser blinks (render.js).
 import { font } from '@program/font.js';
 import { Renderer, Blinker, decodeFont, screenText, phaseAt } from '../render.js';
-import { rowsInView } from '../size.js';
+import { rowsInView, bandHeight } from '../size.js';
 
 // For the benchmark: when the first frame, and the program's own first
 // screen, were drawn.
@@ -26,6 +26,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
       painter.requested = false;
       const sized = placement.place(session.model.y);
       if (sized) painter.resize();
+      painter.hold();
       line.place(lineTexts(), placement.placed, placement.screenTop);
       painter.paint();
     });
@@ -42,8 +43,18 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
         painter.request();
       };
     }
-    painter.renderer.resize(g.scale);
+    painter.renderer.resize(g.scale, bandHeight(g));
     painter.blinker.resize(g.ratio, !g.band);
+  };
+
+  // The rows in view held on the canvas, and the canvas where they are in
+  // the picture; what blinks is copied again from rows that moved.
+  painter.hold = () => {
+    const g = placement.placed, r = painter.renderer;
+    if (r.hold(-placement.screenTop, g.height - placement.screenTop)) painter.blinker.stale = true;
+    const css = (devicePixels) => devicePixels / g.ratio + 'px';
+    const style = `width:${css(canvas.width)};height:${css(canvas.height)};transform:translateY(${css(r.top)})`;
+    if (style !== painter.style) canvas.style.cssText = painter.style = style;
   };
 
   // Draws the cells that changed, and what blinks over them. The first

@@ -19,9 +19,9 @@ function view() {
   return { left: vv.pageLeft, top: vv.pageTop, width: vv.width, height: vv.height, ratio: dpr * (vv.scale || 1), dpr };
 }
 
-// `box` holds the screen, `picture` the canvas and what blinks over it;
-// `onFirst()` is told when the screen is first placed.
-export function createPlacement({ box, picture, canvas }, onFirst) {
+// `box` holds the screen, `picture` (the screen's size) the canvas and
+// what blinks over it; `onFirst()` is told when the screen is first placed.
+export function createPlacement({ box, picture }, onFirst) {
   const p = { placed: null, screenTop: 0, changed: true };
 
   // Puts the screen where the window asks, and the band, if one is
@@ -36,8 +36,8 @@ export function createPlacement({ box, picture, canvas }, onFirst) {
       setStyle(box, 'transform', `translate(${v.left}px, ${v.top}px)`);
       setStyle(box, 'width', v.width + 'px');
       setStyle(box, 'height', v.height + 'px');
-      setStyle(canvas, 'width', css(p.placed.scale.width));
-      setStyle(canvas, 'height', css(p.placed.scale.height));
+      setStyle(picture, 'width', css(p.placed.scale.width));
+      setStyle(picture, 'height', css(p.placed.scale.height));
       p.screenTop = p.placed.top;
       sized = true;
       if (!box.classList.contains('placed')) {

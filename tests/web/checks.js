@@ -32,7 +32,9 @@ async function settle(tab, what = 'the page to settle') {
 async function drawnPicture(tab) {
   const { cells, chars } = await tab.run(() => {
     const p = Verbos.page;
-    return { cells: { ...p.renderer.drawn(), cols: p.session.model.cols }, chars: Verbos.facts.chars };
+    // Each cell's character and attribute as last drawn: its look's low bytes.
+    const looks = Array.from(p.renderer.looks);
+    return { cells: { ch: looks.map((l) => l & 255), attr: looks.map((l) => (l >> 8) & 255), cols: p.session.model.cols }, chars: Verbos.facts.chars };
   });
   return picture(cells, chars);
 }
@@ -58,7 +60,8 @@ const fixClock = (tab) => tab.run((ms) => { Date.now = () => ms; }, drill.CLOCK_
 // RGBA) as the page shows them at `now` ms: the canvas, and over it each
 // layer of what blinks whose animation shows it then, read back from both;
 // __whole(model, phase), a renderer's whole frame of a model in a phase,
-// and __wholeAt(now), of the page's model at `now`.
+// and __wholeAt(now), of the page's model at `now`, in the rows that the
+// canvas holds (in a band, those around the rows in view).
 const installHelpers = (tab) => tab.run(() => {
   window.__screenshot = async (data) => {
     const image = new Image();
@@ -94,7 +97,7 @@ const installHelpers = (tab) => tab.run(() => {
       for (const { canvas: c, x, y } of pieces) {
         const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
         for (let row = 0; row < c.height; row++) {
-          shown.set(data.subarray(row * c.width * 4, (row + 1) * c.width * 4), ((y + row) * canvas.width + x) * 4);
+          shown.set(data.subarray(row * c.width * 4, (row + 1) * c.width * 4), ((y - p.renderer.top + row) * canvas.width + x) * 4);
         }
       }
     }
@@ -108,8 +111,11 @@ const installHelpers = (tab) => tab.run(() => {
     fresh.paint(model, phase);
     return whole.getContext('2d').getImageData(0, 0, whole.width, whole.height).data;
   };
-  window.__wholeAt = (now) => window.__whole(Verbos.page.session.model,
-    Verbos.phaseAt(now, matchMedia('(prefers-reduced-motion: reduce)').matches));
+  window.__wholeAt = (now) => {
+    const { top, canvas } = Verbos.page.renderer;
+    const whole = window.__whole(Verbos.page.session.model, Verbos.phaseAt(now, matchMedia('(prefers-reduced-motion: reduce)').matches));
+    return whole.slice(top * canvas.width * 4, (top + canvas.height) * canvas.width * 4);
+  };
 });
 
 // Colours of the picture's pixels (720x400 space) in rectangles, as the
@@ -145,7 +151,7 @@ async function probe(tab, request) {
         const row = [];
         for (let px = x; px < x + w; px++) {
           const dx = Math.floor(px * s.sx + s.sx / 2);
-          const dy = Math.floor(py * s.sy + s.sy / 2);
+          const dy = Math.floor(py * s.sy + s.sy / 2) - r.top;
           const i = (dy * canvas.width + dx) * 4;
           row.push(hex(data[i]) + hex(data[i + 1]) + hex(data[i + 2]));
         }
@@ -560,18 +566,17 @@ async function settleResize(tab) {
   await settle(tab, 'the page after a resize');
 }
 
-// The screen as the page shows it: the canvas's box in CSS pixels, its
-// picture in device pixels, and the window.
+// The screen as the page shows it: its box in CSS pixels, its picture in
+// device pixels, and the window.
 const shown = (tab) => tab.run(() => {
   const p = Verbos.page;
-  const c = p.renderer.canvas;
-  const r = c.getBoundingClientRect();
+  const r = document.getElementById('picture').getBoundingClientRect();
   const vv = window.visualViewport;
   return {
     ratio: window.devicePixelRatio,
     view: [vv ? vv.width : innerWidth, vv ? vv.height : innerHeight],
     rect: [r.left, r.top, r.width, r.height],
-    picture: [c.width, c.height],
+    picture: [p.renderer.scale.width, p.renderer.scale.height],
     crisp: p.renderer.scale.crisp,
     band: p.geometry.band,
     cols: p.session.model.cols,
@@ -687,6 +692,55 @@ async function blinkChoice(tab, url) {
   await settleResize(tab);
 }
 
+// In a band, the canvas holds the rows around those in view alone, and
+// each of its pixels is what the whole screen's reduction makes of it, in
+// every quarter of the blink: at the menu, wherever a drill's cursor moves
+// the band, and at the finished drill's blinking corrections.
+async function bandPixels(tab, url) {
+  const quarter = (1000 * facts.cursorFrames) / facts.framesPerSecond;
+  const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
+  const held = () => tab.run(() => {
+    const r = Verbos.page.renderer;
+    return { top: r.top, rows: r.canvas.height, screen: r.scale.height, inView: r.canvas.getBoundingClientRect().top <= 0 };
+  });
+  const sameAsWhole = async (what) => {
+    for (let q = 0; q < quarters; q++) {
+      const { differ } = await shownAgainstWhole(tab, (q + 0.5) * quarter);
+      assert.equal(differ, 0, `${what}, quarter ${q}: pixels unlike the whole screen's`);
+    }
+  };
+  for (const [width, height, ratio] of tab.canScale ? [[844, 160, 3], [800, 200, 1]] : [[800, 200, 1]]) {
+    const name = `${width}x${height}@${ratio}`;
+    await tab.size(width, height, ratio);
+    await tab.open(url);
+    await settle(tab);
+    await fixClock(tab);
+    await sameAsWhole(`${name}, the menu`);
+    const tops = new Set();
+    for (const piece of drill.steps()) {
+      await typePieces(tab, [piece]);
+      await settle(tab);
+      const h = await held();
+      assert.ok(h.rows < h.screen && h.inView, `${name}: the canvas holds ${h.rows} of ${h.screen} rows, the rows in view among them`);
+      if (tops.has(h.top)) continue;
+      tops.add(h.top);
+      await sameAsWhole(`${name}, the band from row ${h.top}`);
+    }
+    assert.ok(tops.size > 2, `${name}: the band moved with the cursor (${[...tops]})`);
+    await sameAsWhole(`${name}, the finished drill`);
+  }
+  // Where no top of a band rounds as the whole screen does, the canvas
+  // holds the whole screen.
+  await tab.run(() => {
+    Verbos.page.renderer.exact = () => false;
+  });
+  await tab.size(800, 210);
+  await settleResize(tab);
+  const h = await held();
+  assert.deepEqual([h.top, h.rows], [0, h.screen], 'the whole screen held');
+  await sameAsWhole('the whole screen held in a band');
+}
+
 // The end changes nothing but the screen's cells and the line of text.
 async function endingMovesNothing(tab, url) {
   await start(tab, url);
@@ -712,7 +766,7 @@ async function uprightPhone(tab, url) {
 
 const CORE = {
   menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, contextRestored, endingAndRestart, narrated,
-  accessible, sizes, shortWindow, endingMovesNothing, uprightPhone, blinkChoice,
+  accessible, sizes, shortWindow, endingMovesNothing, uprightPhone, blinkChoice, bandPixels,
 };
 
 async function pageErrors(tab) {

@@ -79,3 +79,16 @@ test('the band keeps the cursor row and the one under it in view, moving as litt
   const t = size.bandTop(tiny, 10, 0);
   assert.ok(-t <= 9 * tiny.scale.height / size.ROWS + 0.5);
 });
+
+test('a band holds the rows in view and a row either side, and the whole screen needs no band', () => {
+  for (const [w, h, ratio] of [[844, 160, 3], [800, 200, 1], [915, 180, 2.625]]) {
+    const g = size.screenGeometry(w, h, ratio);
+    const row = g.scale.height / size.ROWS;
+    assert.equal(size.bandHeight(g), g.height + 2 * Math.ceil(row), `${w}x${h}@${ratio}`);
+  }
+  assert.equal(size.bandHeight(size.screenGeometry(1024, 768, 1)), null, 'the whole screen in view');
+  // A band that would hold as many rows as the screen has is the screen.
+  const almost = size.screenGeometry(400, 290, 1);
+  assert.equal(almost.band, true);
+  assert.equal(size.bandHeight(almost), null);
+});
