@@ -739,6 +739,9 @@ async function bandPixels(tab, url) {
   const h = await held();
   assert.deepEqual([h.top, h.rows], [0, h.screen], 'the whole screen held');
   await sameAsWhole('the whole screen held in a band');
+  // The window as the checks that follow, in a platform's frame, expect it.
+  await tab.size(800, 460);
+  await settleResize(tab);
 }
 
 // The end changes nothing but the screen's cells and the line of text.
