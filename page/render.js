@@ -279,24 +279,24 @@ class Renderer {
     if (s.crisp) return true;
     if (!tops.has(top)) {
       const width = Math.max(1, Math.round((STRIP * s.width) / (WIDTH * (this.enlarged ? s.drawX : 1))));
-      const read = (context, y) => context.getImageData(0, y, width, this.band).data.join();
+      const words = (context, height) => new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
       if (!this.strip) {
         const noise = this.canvas2d(STRIP, this.sourceHeight, true);
         const image = noise.createImageData(STRIP, this.sourceHeight);
         // Random colours, opaque as black is.
-        const words = new Uint32Array(image.data.buffer);
-        for (let i = 0; i < words.length; i++) words[i] = (Math.random() * 0xffffffff) | this.colours[0];
+        const pixels = new Uint32Array(image.data.buffer);
+        for (let i = 0; i < pixels.length; i++) pixels[i] = (Math.random() * 0xffffffff) | this.colours[0];
         noise.putImageData(image, 0, 0);
         const whole = this.canvas2d(width, s.height, true);
         whole.drawImage(noise.canvas, 0, 0, width, s.height);
-        this.strip = { noise: noise.canvas, whole };
+        this.strip = { noise: noise.canvas, whole: words(whole, s.height) };
       }
       const from = this.sourceTopFor(top);
       const source = this.canvas2d(STRIP, this.enlarged ? this.large.height : this.sourceHeight, true);
       source.drawImage(this.strip.noise, 0, -from);
       const band = this.canvas2d(width, this.band, true);
       this.reduce(band, source.canvas, from, top, width);
-      tops.set(top, read(band, 0) === read(this.strip.whole, top));
+      tops.set(top, words(band, this.band).every((v, i) => v === this.strip.whole[top * width + i]));
     }
     return tops.get(top);
   }
