@@ -194,7 +194,9 @@ function pssMiB(pid) {
 // While the page sits at the menu (or, with `corrections`, on a finished
 // drill), in each window of IDLE_WINDOWS: the share of a core the
 // renderer takes and the whole browser takes (every process: the GPU's
-// and the browser's too), and the renderers' memory at the end.
+// and the browser's too), and the renderers' memory at the end, and once
+// more after a garbage collection: what the page holds, without what it
+// left for the collector.
 async function idleCost(browser, url, isPage, corrections = false) {
   const out = [];
   for (const w of IDLE_WINDOWS) {
@@ -205,12 +207,17 @@ async function idleCost(browser, url, isPage, corrections = false) {
     const before = await processes(browser);
     await new Promise((r) => setTimeout(r, CPU_MS));
     const after = await processes(browser);
-    const renderers = after.filter((p) => p.type === 'renderer');
-    out.push({
+    const pss = () => after.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + pssMiB(p.id), 0);
+    const figures = {
       renderer: (cpuMs(after, 'renderer') - cpuMs(before, 'renderer')) / CPU_MS,
       browser: (cpuMs(after) - cpuMs(before)) / CPU_MS,
-      pss: renderers.reduce((sum, p) => sum + pssMiB(p.id), 0),
-    });
+      pss: pss(),
+    };
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('HeapProfiler.collectGarbage');
+    await new Promise((r) => setTimeout(r, 500));
+    out.push({ ...figures, collected: pss() });
+    await cdp.detach();
     await page.close();
   }
   return out;
@@ -334,6 +341,7 @@ async function main() {
       ...IDLE_WINDOWS.map((w, i) => [`renderers' PSS at the menu, ${w.name}`, mib(idle[i].pss),
         `${mib(floorBlink[i].pss)} (empty ${mib(floorIdle[i].pss)})`, '<= floor + 20 MiB']),
       ...IDLE_WINDOWS.map((w, i) => [`what a finished drill adds to the PSS, ${w.name}`, mib(blinking[i].pss - idle[i].pss), '-', '<= 2 MiB']),
+      ...IDLE_WINDOWS.map((w, i) => [`  the same after a garbage collection, ${w.name}`, mib(blinking[i].collected - idle[i].collected), '-', '']),
     ];
     const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
     const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
