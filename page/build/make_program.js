@@ -11,9 +11,10 @@
 // zeros above all.
 //
 // The linker's runtime can also find the module's file beside the script
-// and fetch it, and works out the script's folder for that; the page always
-// hands it the module (instantiate.js), so that code is never reached, and
-// is dropped here: it would cost the page over a kilobyte.
+// and fetch it, and works out the script's folder for that as it starts;
+// the page always hands it the module (instantiate.js), so that code's work
+// is never used, and it is dropped here: it would cost the page over a
+// kilobyte.
 //
 // It is written twice: as the linker wrote it, for node (the build's
 // snapshot and the tests), and as a module whose default export is the
@@ -27,10 +28,11 @@ const [scriptPath, modulePath, outPath, esmPath] = process.argv.slice(2);
 const MARK = /(["'])@VERBOS_MODULE@\1/;
 // The linker's closing lines that hand the factory to a module system.
 const EXPORTS = /\nif \(typeof exports === 'object' && typeof module === 'object'\)[\s\S]*$/;
-// Code of the runtime's never taken (see above): the folder and the file
-// readers, and the fetch after instantiateWasm has returned. Each must be
-// found, so that a runtime written otherwise stops the build.
-const UNREACHED = [
+// The runtime's code whose work is never used (see above): the folder and
+// the file readers it sets up, and the fetch after instantiateWasm has
+// returned. Each must be found, so that a runtime written otherwise stops
+// the build.
+const UNUSED = [
   /if\(ENVIRONMENT_IS_WEB\|\|ENVIRONMENT_IS_WORKER\)\{[^]*?setWindowTitle=\(title=>document\.title=title\)\}else\{\}/,
   /instantiateAsync\(\)\.catch\(readyPromiseReject\);(?=return\{\}\})/,
 ];
@@ -60,9 +62,9 @@ const script = fs.readFileSync(scriptPath, 'utf8');
 if (!MARK.test(script)) throw new Error(`${scriptPath} has no "@VERBOS_MODULE@"`);
 if (!EXPORTS.test(script)) throw new Error(`${scriptPath} does not end by exporting its factory`);
 let program = script;
-for (const unreached of UNREACHED) {
-  if (!unreached.test(program)) throw new Error(`${scriptPath} has no ${unreached}`);
-  program = program.replace(unreached, '');
+for (const unused of UNUSED) {
+  if (!unused.test(program)) throw new Error(`${scriptPath} has no ${unused}`);
+  program = program.replace(unused, '');
 }
 program = program.replace(MARK, () => literal(fs.readFileSync(modulePath)));
 fs.writeFileSync(outPath, program);
