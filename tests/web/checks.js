@@ -402,8 +402,9 @@ const releaseLayers = (tab) => tab.run(() => {
   if (blinker.timed) blinker.tick();
 });
 
-// A screenshot's pixels of the canvas's box against the renderer's whole
-// frame at `at`: how many differ, and the first.
+// A screenshot's pixels of the canvas's box, as far as the window shows
+// it, against the renderer's whole frame at `at`: how many differ, and the
+// first.
 async function shotAgainstWhole(tab, at) {
   const png = await tab.shot();
   return tab.run(async (data, t) => {
@@ -411,8 +412,9 @@ async function shotAgainstWhole(tab, at) {
     const canvas = Verbos.page.renderer.canvas;
     const box = canvas.getBoundingClientRect();
     const [x, y] = [Math.round(box.left * devicePixelRatio), Math.round(box.top * devicePixelRatio)];
-    const shot = new Uint32Array(context.getImageData(x, y, canvas.width, canvas.height).data.buffer);
-    const want = new Uint32Array(window.__wholeAt(t).buffer);
+    const [from, to] = [Math.max(0, -y), Math.min(canvas.height, context.canvas.height - y)];
+    const shot = new Uint32Array(context.getImageData(x, y + from, canvas.width, to - from).data.buffer);
+    const want = new Uint32Array(window.__wholeAt(t).buffer).subarray(from * canvas.width, to * canvas.width);
     let differ = 0, first = -1;
     for (let i = 0; i < want.length; i++) {
       if (shot[i] === want[i]) continue;
@@ -701,16 +703,34 @@ async function bandPixels(tab, url) {
   const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
   const held = () => tab.run(() => {
     const r = Verbos.page.renderer;
-    return { top: r.top, rows: r.canvas.height, screen: r.scale.height, inView: r.canvas.getBoundingClientRect().top <= 0 };
+    const box = r.canvas.getBoundingClientRect();
+    return { top: r.top, rows: r.canvas.height, screen: r.scale.height, inView: box.top <= 0.5 && box.bottom >= innerHeight - 0.5 };
   });
-  const sameAsWhole = async (what) => {
+  // As the canvas and the layers hold them, and, `seen`, as the browser
+  // shows them, read from its screenshots with the layers held still: at 1
+  // device pixel a CSS pixel, since elsewhere a layer's piece is laid out a
+  // 64th of a CSS pixel off its size and drawn blended, and WebKitGTK's
+  // driver answers no screenshot of a short window once the layers'
+  // animations are cancelled.
+  const sameAsWhole = async (what, seen = false) => {
     for (let q = 0; q < quarters; q++) {
-      const { differ } = await shownAgainstWhole(tab, (q + 0.5) * quarter);
+      const at = (q + 0.5) * quarter;
+      const { differ } = await shownAgainstWhole(tab, at);
       assert.equal(differ, 0, `${what}, quarter ${q}: pixels unlike the whole screen's`);
+      if (!seen) continue;
+      await holdLayers(tab, at);
+      let result;
+      for (let shots = 0; shots < 10 && (!result || result.differ > 0); shots++) {
+        await sleep(50);
+        result = await shotAgainstWhole(tab, at);
+      }
+      await releaseLayers(tab);
+      assert.equal(result.differ, 0, `${what}, quarter ${q}, seen: pixels unlike the whole screen's, first at ${result.at}`);
     }
   };
   for (const [width, height, ratio] of tab.canScale ? [[844, 160, 3], [800, 200, 1]] : [[800, 200, 1]]) {
     const name = `${width}x${height}@${ratio}`;
+    const seen = ratio === 1 && tab.canScale;
     await tab.size(width, height, ratio);
     await tab.open(url);
     await settle(tab);
@@ -724,10 +744,10 @@ async function bandPixels(tab, url) {
       assert.ok(h.rows < h.screen && h.inView, `${name}: the canvas holds ${h.rows} of ${h.screen} rows, the rows in view among them`);
       if (tops.has(h.top)) continue;
       tops.add(h.top);
-      await sameAsWhole(`${name}, the band from row ${h.top}`);
+      await sameAsWhole(`${name}, the band from row ${h.top}`, seen && tops.size === 2);
     }
     assert.ok(tops.size > 2, `${name}: the band moved with the cursor (${[...tops]})`);
-    await sameAsWhole(`${name}, the finished drill`);
+    await sameAsWhole(`${name}, the finished drill`, seen);
   }
   // Where no top of a band rounds as the whole screen does, the canvas
   // holds the whole screen.

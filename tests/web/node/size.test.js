@@ -80,11 +80,13 @@ test('the band keeps the cursor row and the one under it in view, moving as litt
   assert.ok(-t <= 9 * tiny.scale.height / size.ROWS + 0.5);
 });
 
-test('a band holds the rows in view and a row either side, and the whole screen needs no band', () => {
-  for (const [w, h, ratio] of [[844, 160, 3], [800, 200, 1], [915, 180, 2.625]]) {
+test('a band holds the rows in view and a row either side, in whole CSS pixels, and the whole screen needs no band', () => {
+  // The last at a ratio no whole number of device pixels makes whole CSS ones.
+  for (const [w, h, ratio, held] of [[844, 160, 3, 633], [800, 200, 1, 248], [667, 150, 2, 382], [915, 180, 2.625, 620]]) {
     const g = size.screenGeometry(w, h, ratio);
     const row = g.scale.height / size.ROWS;
-    assert.equal(size.bandHeight(g), g.height + 2 * Math.ceil(row), `${w}x${h}@${ratio}`);
+    assert.equal(size.bandHeight(g), held, `${w}x${h}@${ratio}`);
+    assert.ok(held >= g.height + 2 * row && held < g.scale.height, `${w}x${h}@${ratio}: the rows in view and one either side`);
   }
   assert.equal(size.bandHeight(size.screenGeometry(1024, 768, 1)), null, 'the whole screen in view');
   // A band that would hold as many rows as the screen has is the screen.
