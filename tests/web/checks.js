@@ -356,21 +356,26 @@ async function blinkPhases(tab, url) {
       }
       await installHelpers(tab);
       for (let q = 0; q < quarters; q++) {
-        const at = (q + 0.5) * quarter;
-        await holdLayers(tab, at);
-        // The browser may show the layers held a frame or two later: a
-        // wait for it, as a fault stays in every shot.
-        let result;
-        for (let shots = 0; shots < 10 && (!result || result.differ > 0); shots++) {
-          await sleep(50);
-          result = await shotAgainstWhole(tab, at);
-        }
-        await releaseLayers(tab);
+        const result = await heldShotAgainstWhole(tab, (q + 0.5) * quarter);
         assert.equal(result.differ, 0,
           `${width}x${height}@${ratio}, ${screen}, quarter ${q}: pixels unlike the whole frame, first at ${result.at} (shown, wanted)`);
       }
     }
   }
+}
+
+// A screenshot against the whole frame at `at` (shotAgainstWhole), with
+// the layers held still as they show then. The browser may show them held
+// a frame or two later: a wait for it, as a fault stays in every shot.
+async function heldShotAgainstWhole(tab, at) {
+  await holdLayers(tab, at);
+  let result;
+  for (let shots = 0; shots < 10 && (!result || result.differ > 0); shots++) {
+    await sleep(50);
+    result = await shotAgainstWhole(tab, at);
+  }
+  await releaseLayers(tab);
+  return result;
 }
 
 // The layers of what blinks held still as they show at `at` ms: their
@@ -718,13 +723,7 @@ async function bandPixels(tab, url) {
       const { differ } = await shownAgainstWhole(tab, at);
       assert.equal(differ, 0, `${what}, quarter ${q}: pixels unlike the whole screen's`);
       if (!seen) continue;
-      await holdLayers(tab, at);
-      let result;
-      for (let shots = 0; shots < 10 && (!result || result.differ > 0); shots++) {
-        await sleep(50);
-        result = await shotAgainstWhole(tab, at);
-      }
-      await releaseLayers(tab);
+      const result = await heldShotAgainstWhole(tab, at);
       assert.equal(result.differ, 0, `${what}, quarter ${q}, seen: pixels unlike the whole screen's, first at ${result.at}`);
     }
   };
