@@ -6,7 +6,11 @@
 // as they are, and the page carries no comment, indentation or long local
 // name. Properties keep their names.
 //
-//   node assemble.js <shell.html> <verbos.html> <bundle.js>
+// The shell's colours are the program's (facts.json), put in where it says
+// @VERBOS_BACKGROUND@ and @VERBOS_TEXT@ (the normal attribute's) and
+// @VERBOS_BRIGHT@ (the last colour a foreground can be, bright white).
+//
+//   node assemble.js <shell.html> <verbos.html> <bundle.js> <facts.json>
 'use strict';
 const fs = require('fs');
 const { minify } = require('terser');
@@ -40,10 +44,30 @@ async function minifyShellScripts(shell, mark) {
   return parts.join('');
 }
 
+// A palette colour as CSS writes it, in three digits where it can.
+function cssColour(rgb) {
+  const hex = rgb.toString(16).padStart(6, '0');
+  return '#' + (/^(.)\1(.)\2(.)\3$/.test(hex) ? hex[0] + hex[2] + hex[4] : hex);
+}
+
+// The shell's colour marks and their colours.
+function colours({ palette, normal, attribute }) {
+  return {
+    '@VERBOS_BACKGROUND@': cssColour(palette[(normal >> attribute.backgroundShift) & attribute.background]),
+    '@VERBOS_TEXT@': cssColour(palette[normal & attribute.foreground]),
+    '@VERBOS_BRIGHT@': cssColour(palette[attribute.foreground]),
+  };
+}
+
 async function main() {
-  const [shellPath, outPath, bundlePath] = process.argv.slice(2);
+  const [shellPath, outPath, bundlePath, factsPath] = process.argv.slice(2);
   const MARK = '/*@SCRIPTS@*/';
-  const shell = await minifyShellScripts(bare(fs.readFileSync(shellPath, 'utf8')), MARK);
+  let text = fs.readFileSync(shellPath, 'utf8');
+  for (const [mark, colour] of Object.entries(colours(JSON.parse(fs.readFileSync(factsPath, 'utf8'))))) {
+    if (!text.includes(mark)) throw new Error(`${shellPath} has no ${mark}`);
+    text = text.split(mark).join(colour);
+  }
+  const shell = await minifyShellScripts(bare(text), MARK);
   if (!shell.includes(MARK)) throw new Error(`${shellPath} has no ${MARK}`);
   // Nothing newer than the bundle, already lowered to the oldest browsers:
   // a later ecma would let terser write syntax that they cannot parse.

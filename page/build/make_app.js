@@ -5,14 +5,17 @@
 // in a cache named by the hash of the folder's files. The folder is made
 // afresh each time.
 //
-//   node make_app.js <rsvg-convert> <icon.svg> <verbos.html> <manifest> <install.js> <worker.js> <folder>
+// The manifest's colours, behind the app while it starts and its icons, are
+// the screen's background, the program's (facts.json).
+//
+//   node make_app.js <rsvg-convert> <icon.svg> <verbos.html> <manifest> <install.js> <worker.js> <folder> <facts.json>
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 
-const [rsvg, svgPath, pagePath, manifestPath, installPath, workerPath, folder] = process.argv.slice(2);
+const [rsvg, svgPath, pagePath, manifestPath, installPath, workerPath, folder, factsPath] = process.argv.slice(2);
 // Published under their own names, by which install.js asks for them.
 const MANIFEST = path.basename(manifestPath);
 const WORKER = path.basename(workerPath);
@@ -68,8 +71,10 @@ function appPage(page, manifest, install) {
 
 const sri = (data) => `sha256-${crypto.createHash('sha256').update(data).digest('base64')}`;
 
-const manifestText = fs.readFileSync(manifestPath, 'utf8');
-const manifest = JSON.parse(manifestText);
+const { palette, normal, attribute } = JSON.parse(fs.readFileSync(factsPath, 'utf8'));
+const background = '#' + palette[(normal >> attribute.backgroundShift) & attribute.background].toString(16).padStart(6, '0');
+const manifest = { ...JSON.parse(fs.readFileSync(manifestPath, 'utf8')), background_color: background, theme_color: background };
+const manifestText = JSON.stringify(manifest, null, 2) + '\n';
 const workerSource = fs.readFileSync(workerPath, 'utf8');
 const MARK = /\/\*@APP@\*\/[^;]*;/;
 if (!MARK.test(workerSource)) throw new Error(`${workerPath} has no /*@APP@*/`);

@@ -88,3 +88,18 @@ test('the facts are the program\'s, as the page needs them', () => {
   assert.deepEqual(facts.blanks, [0, 0x20, 0xff]);
   assert.ok(facts.keys.names.includes('ShiftTab'));
 });
+
+// The screen's colours in the page's styles and the app's manifest are put
+// in by the build from the program's palette, never written there.
+test('the shell and the app\'s manifest spell none of the program\'s colours', () => {
+  const forms = facts.palette.flatMap((rgb) => {
+    const hex = rgb.toString(16).padStart(6, '0');
+    return /^(.)\1(.)\2(.)\3$/.test(hex) ? [hex, hex[0] + hex[2] + hex[4]] : [hex];
+  });
+  for (const file of ['page/shell.html', 'page/app/manifest.webmanifest']) {
+    const text = fs.readFileSync(path.join(ROOT, file), 'utf8');
+    for (const [, colour] of text.matchAll(/#([0-9a-f]{3}(?:[0-9a-f]{3})?)\b/gi)) {
+      assert.ok(!forms.includes(colour.toLowerCase()), `${file} spells #${colour}, a colour of the program's palette`);
+    }
+  }
+});
