@@ -81,4 +81,8 @@ void append_cp437_utf8(std::string& out, uint8_t byte) {
   out.append(kUtf8.of[byte].bytes, kUtf8.of[byte].length);
 }
 
+void append_cp437_utf8(std::string& out, std::string_view bytes) {
+  for (char b : bytes) append_cp437_utf8(out, static_cast<uint8_t>(b));
+}
+
 }  // namespace pc

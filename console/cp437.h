@@ -21,7 +21,9 @@ std::string_view cp437_utf8(uint8_t byte);
 // The same worked out each time, into `out`; returns its length. For a
 // program that writes few (the web's events), without the table's bytes.
 int cp437_utf8_of(uint8_t byte, char (&out)[3]);
-// Appends the UTF-8 form of the character that shows `byte`.
+// Appends the UTF-8 form of the character that shows `byte`, or of each
+// byte of `bytes`.
 void append_cp437_utf8(std::string& out, uint8_t byte);
+void append_cp437_utf8(std::string& out, std::string_view bytes);
 
 }  // namespace pc

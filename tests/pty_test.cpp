@@ -49,7 +49,7 @@ std::vector<Verb> level_verbs(int level) {
 
 std::string utf8(std::string_view cp437) {
   std::string out;
-  for (char c : cp437) pc::append_cp437_utf8(out, static_cast<uint8_t>(c));
+  pc::append_cp437_utf8(out, cp437);
   return out;
 }
 

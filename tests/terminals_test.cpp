@@ -233,7 +233,7 @@ std::string text_of(const pc::Screen& screen) {
 // The notice that the menu's screen shows in a window too small for it.
 std::string notice_for(const pc::Screen& screen) {
   std::string text;
-  for (char b : pc::notice_text(screen.cols)) pc::append_cp437_utf8(text, static_cast<uint8_t>(b));
+  pc::append_cp437_utf8(text, pc::notice_text(screen.cols));
   return text + '\n';
 }
 

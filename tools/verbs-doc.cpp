@@ -29,7 +29,7 @@ constexpr int kFirstYearAge = 12;
 
 std::string utf8(const char* cp437) {
   std::string out;
-  for (const char* p = cp437; *p; ++p) pc::append_cp437_utf8(out, static_cast<uint8_t>(*p));
+  pc::append_cp437_utf8(out, cp437);
   return out;
 }
 

@@ -73,7 +73,7 @@ void Renderer::notice(const Screen& s, std::string& out) {
   cols_ = s.cols;
   out += kEnding.text;
   cursor_visible_ = true;
-  for (char b : notice_text(s.cols)) append_cp437_utf8(out, static_cast<uint8_t>(b));
+  append_cp437_utf8(out, notice_text(s.cols));
   term_ = {Cursor{}, kResetPen};
 }
 
