@@ -77,6 +77,14 @@ void resize_request(int cols, int rows, char (&out)[sizeof size_back]) {
   snprintf(out, sizeof out, "\x1b[8;%d;%dt", rows, cols);
 }
 
+// The window's size, from the output or else the input; 0 x 0 where
+// neither is a terminal.
+struct winsize window_size() {
+  struct winsize ws;
+  if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(in_fd, TIOCGWINSZ, &ws) == 0) return ws;
+  return {};
+}
+
 void restore() {
   if (size_asked) {
     size_asked = false;  // first, so a crash while writing does not send it twice
@@ -149,17 +157,16 @@ TerminalHost::TerminalHost() : renderer_(caps_from_env(getenv("TERM"), getenv("C
 
   if (isatty(in_fd) && tcgetattr(in_fd, &saved) == 0) set_raw();
   check_output_mode();
-  update_size();
-  ask_to_grow();
+  const struct winsize ws = window_size();
+  renderer_.resize(ws.ws_col, ws.ws_row);
+  ask_to_grow(ws.ws_col, ws.ws_row);
 }
 
-void TerminalHost::ask_to_grow() {
+void TerminalHost::ask_to_grow(int cols, int rows) {
   // Only a terminal can grow: a file or a pipe would keep the request as
   // text. A size of 0 is one nobody set, which the renderer takes as large
   // enough.
-  struct winsize ws;
-  if (!isatty(out_fd) || ioctl(out_fd, TIOCGWINSZ, &ws) != 0) return;
-  const int cols = ws.ws_col, rows = ws.ws_row;
+  if (!isatty(out_fd)) return;
   if (cols == 0 || rows == 0 || (cols >= Screen::kMaxCols && rows >= Screen::kRows)) return;
   // Large enough for the drill, so the menu fits too, and never smaller in
   // either direction than the pupil made it. Not waited for: the new size
@@ -200,11 +207,8 @@ void TerminalHost::set_raw() {
 }
 
 void TerminalHost::update_size() {
-  struct winsize ws;
-  if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(in_fd, TIOCGWINSZ, &ws) == 0)
-    renderer_.resize(ws.ws_col, ws.ws_row);
-  else
-    renderer_.resize(0, 0);
+  const struct winsize ws = window_size();
+  renderer_.resize(ws.ws_col, ws.ws_row);
 }
 
 void TerminalHost::handle_signals() {

@@ -26,9 +26,9 @@ class TerminalHost : public Host {
   void set_raw();
   void check_output_mode();
   void update_size();
-  // Once, at the start: a window too small for the screens is asked to grow,
-  // and is given its size back on leaving.
-  void ask_to_grow();
+  // Once, at the start, with the window's size then: a window too small for
+  // the screens is asked to grow, and is given its size back on leaving.
+  void ask_to_grow(int cols, int rows);
   void handle_signals();
   void read_input(int timeout_ms);
   // One wait for input, bounded by the decoder's time-out, then settles it.
