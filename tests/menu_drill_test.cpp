@@ -226,9 +226,8 @@ int verb_index(const char* infinitive) {
 struct DrillTest : testing::Test {
   Fresh f;
   void load(int level, long clock) {
-    void (*loaders[])() = {verbos1, verbos2, verbos3, verbos4};
     std::strcpy(nivel, etiquetas[level - 1]);
-    loaders[level - 1]();
+    load_level(level);
     testkit::fake_clock(clock);
   }
 

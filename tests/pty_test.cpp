@@ -39,8 +39,7 @@ using Verb = std::array<std::string, 4>;  // the four forms, as code page 437 by
 
 std::vector<Verb> level_verbs(int level) {
   Fresh f;
-  void (*const loaders[4])() = {verbos1, verbos2, verbos3, verbos4};
-  loaders[level - 1]();
+  load_level(level);
   std::vector<Verb> verbs;
   for (int v = 0; v < filas; ++v)
     verbs.push_back({ingles[4 * v], ingles[4 * v + 1], ingles[4 * v + 2], ingles[4 * v + 3]});
