@@ -83,16 +83,24 @@ const Terminal kTerminals[] = {
     {"no background colour erase", "screen", "", "43"},
 };
 
+// The parameters of every control sequence in `out` that begins `start`
+// and ends in `final`, in order.
+std::vector<std::string_view> sequences(std::string_view out, std::string_view start, char final) {
+  std::vector<std::string_view> found;
+  for (size_t at = out.find(start); at != std::string_view::npos; at = out.find(start, at + 1)) {
+    const size_t from = at + start.size(), end = out.find_first_not_of("0123456789;", from);
+    if (end != std::string_view::npos && out[end] == final)
+      found.push_back(out.substr(from, end - from));
+  }
+  return found;
+}
+
 // The parameters of every colour sequence in `out`, each between semicolons
 // (";1;48;5;130;"), so that one parameter group can be looked for whole.
 std::vector<std::string> sgr_params(std::string_view out) {
   std::vector<std::string> found;
-  for (size_t at = out.find("\x1b["); at != std::string_view::npos;
-       at = out.find("\x1b[", at + 1)) {
-    const size_t end = out.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string_view::npos && out[end] == 'm')
-      found.push_back(";" + std::string(out.substr(at + 2, end - at - 2)) + ";");
-  }
+  for (std::string_view params : sequences(out, "\x1b[", 'm'))
+    found.push_back(";" + std::string(params) + ";");
   return found;
 }
 
@@ -468,12 +476,8 @@ std::string resize_to(int cols, int rows) {
 // Every window resize the output asks for (ESC [ 8 ; rows ; cols t), in order.
 std::vector<std::string> resizes_in(std::string_view out) {
   std::vector<std::string> found;
-  for (size_t at = out.find("\x1b[8;"); at != std::string_view::npos;
-       at = out.find("\x1b[8;", at + 1)) {
-    const size_t end = out.find_first_not_of("0123456789;", at + 4);
-    if (end != std::string_view::npos && out[end] == 't')
-      found.emplace_back(out.substr(at, end + 1 - at));
-  }
+  for (std::string_view params : sequences(out, "\x1b[8;", 't'))
+    found.push_back("\x1b[8;" + std::string(params) + "t");
   return found;
 }
 
