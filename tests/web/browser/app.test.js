@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const { PAGE, APP, ROOT, PAGE_DIR, MANIFEST, identity } = require('../program.js');
+const { PAGE, APP, ROOT, PAGE_DIR, MANIFEST, BUILD, identity } = require('../program.js');
 const { launchPuppeteer, puppeteerTab } = require('../browsers.js');
 const { serve } = require('../server.js');
 const drill = require('../drill.js');
@@ -55,7 +55,7 @@ function rebuiltApp() {
   const app = path.join(dir, 'app');
   execFileSync(process.execPath, [path.join(PAGE_DIR, 'build', 'make_app.js'), 'rsvg-convert',
     path.join(ROOT, 'packaging', 'icons', 'verbos.svg'), page, MANIFEST,
-    path.join(PAGE_DIR, 'app', 'install.js'), path.join(PAGE_DIR, 'app', 'worker.js'), app]);
+    path.join(PAGE_DIR, 'app', 'install.js'), path.join(PAGE_DIR, 'app', 'worker.js'), app, path.join(BUILD, 'facts.json')]);
   return app;
 }
 test.after(() => { for (const dir of rebuilds) fs.rmSync(dir, { recursive: true, force: true }); });
