@@ -363,6 +363,10 @@ class Renderer {
       if (this.band) this.reduce(c, source, this.sourceTop, this.top, s.width);
       else c.drawImage(source, 0, 0, s.width, s.height);
       c.restore();
+      // Drawn at once: until it is, the browser keeps the enlarged
+      // picture as it was for it, a second copy of it, once the next
+      // change is drawn there.
+      if (this.enlarged) c.getImageData(0, 0, 1, 1);
     }
   }
 
