@@ -392,9 +392,10 @@ function screenText(model) {
 
 // What blinks, shown by the browser: over the canvas, a layer for each
 // quarter of the cycle but the last, holding, row by row, the cells where
-// that quarter looks unlike the canvas (and the pixels the reduction lets
-// them reach), and shown by an animation of the browser's own in its
-// quarter alone. While only the blink changes, no script runs and no
+// that quarter looks unlike what shows under it, the canvas or another
+// layer (and the pixels the reduction lets them reach), and shown by an
+// animation of the browser's own in its quarters alone. While only the
+// blink changes, no script runs and no
 // canvas changes. Each piece of a layer is drawn on the canvas and copied
 // from it, pixel for pixel, so it is what the canvas would show there in
 // its quarter; a layer holds no pixel more, and none at all where nothing
@@ -413,12 +414,19 @@ class Blinker {
   constructor(renderer, holder) {
     this.renderer = renderer;
     this.document = holder.ownerDocument;
+    // Bottom first. A quarter in the blink phase of the next, but for the
+    // last, differs from it at the cursor alone: its layer holds only
+    // that, over the next one's layer, which shows in both.
     this.layers = [];
-    for (let quarter = 0; quarter < LAST; quarter++) {
+    for (let quarter = LAST - 1; quarter >= 0; quarter--) {
       const box = this.document.createElement('div');
       box.style.cssText = 'position:absolute;left:0;top:0;display:none';
       holder.appendChild(box);
-      this.layers.push({ quarter, box, pieces: [], looks: null, shown: false, animation: null });
+      const next = quarter + 1;
+      const over = next < LAST && phaseOf(next).blink === phaseOf(quarter).blink ? next : LAST;
+      const layer = { quarter, over, quarters: [quarter], box, pieces: [], looks: null, shown: false, animation: null };
+      this.layers.forEach((under) => under.quarter === over && under.quarters.push(quarter));
+      this.layers.push(layer);
     }
     this.ratio = 1;
     this.whole = false;
@@ -445,11 +453,12 @@ class Blinker {
     const r = this.renderer;
     const base = phaseOf(LAST, held);
     r.paint(model, base);
-    const canvasLooks = looksOf(model, base);
+    const looksIn = [];
+    for (let q = 0; q < QUARTERS; q++) looksIn.push(looksOf(model, phaseOf(q, held)));
     const quarters = this.layers.map((layer) => {
-      const phase = phaseOf(layer.quarter, held);
-      const looks = looksOf(model, phase);
-      return { layer, phase, looks, spans: differingSpans(looks, canvasLooks, model.cols).filter(({ row }) => r.held(row).from < r.held(row).to) };
+      const looks = looksIn[layer.quarter];
+      const spans = differingSpans(looks, looksIn[layer.over], model.cols).filter(({ row }) => r.held(row).from < r.held(row).to);
+      return { layer, phase: phaseOf(layer.quarter, held), looks, spans };
     });
     const rows = new Set(quarters.flatMap((q) => q.spans.map((span) => span.row))).size;
     this.choose(!this.animates || (this.whole && rows >= TIMER_ROWS));
@@ -520,7 +529,7 @@ class Blinker {
   }
 
   animateLayer(layer) {
-    layer.animation = layer.box.animate(quarterFrames(layer.quarter), { duration: QUARTERS * quarterMs, iterations: Infinity });
+    layer.animation = layer.box.animate(quarterFrames(layer.quarters), { duration: QUARTERS * quarterMs, iterations: Infinity });
     // In the PC's phase: the cycle counted from the page's time origin.
     layer.animation.startTime = 0;
   }
@@ -557,7 +566,7 @@ class Blinker {
     const now = performance.now();
     const quarter = quarterAt(now);
     const shown = this.layers.filter((layer) => layer.shown);
-    for (const layer of shown) layer.box.style.opacity = layer.quarter === quarter ? '' : '0';
+    for (const layer of shown) layer.box.style.opacity = layer.quarters.includes(quarter) ? '' : '0';
     if (shown.length > 0 && !this.document.hidden) {
       this.timer = setTimeout(() => this.tick(), (Math.floor(now / quarterMs) + 1) * quarterMs - now);
     }
@@ -582,10 +591,10 @@ function release(canvas) {
   canvas.remove();
 }
 
-// A layer's animation: shown in its quarter of the cycle, hidden in the others.
-function quarterFrames(quarter) {
+// A layer's animation: shown in its quarters of the cycle, hidden in the others.
+function quarterFrames(quarters) {
   const frames = [];
-  for (let q = 0; q < QUARTERS; q++) frames.push({ offset: q / QUARTERS, opacity: q === quarter ? 1 : 0, easing: 'step-end' });
+  for (let q = 0; q < QUARTERS; q++) frames.push({ offset: q / QUARTERS, opacity: quarters.includes(q) ? 1 : 0, easing: 'step-end' });
   frames.push({ offset: 1, opacity: 0 });
   return frames;
 }

@@ -57,8 +57,9 @@ const fixClock = (tab) => tab.run((ms) => { Date.now = () => ms; }, drill.CLOCK_
 
 // Puts into the page the tests' own functions: __screenshot(data), a
 // screenshot decoded; __shownAt(now), the screen's pixels (device pixels,
-// RGBA) as the page shows them at `now` ms: the canvas, and over it each
-// layer of what blinks whose animation shows it then, read back from both;
+// RGBA) as the page shows them at `now` ms: the canvas, and over it, in
+// the order the page stacks them, each layer of what blinks whose
+// animation shows it then, read back from both;
 // __whole(model, phase), a renderer's whole frame of a model in a phase,
 // and __wholeAt(now), of the page's model at `now`, in the rows that the
 // canvas holds (in a band, those around the rows in view).
@@ -80,7 +81,7 @@ const installHelpers = (tab) => tab.run(() => {
     const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const { cursorFrames, blinkFrames, framesPerSecond } = Verbos.facts;
     const quarter = Math.floor((now * framesPerSecond) / (1000 * cursorFrames)) % ((2 * blinkFrames) / cursorFrames);
-    for (const { shown: on, animation, quarter: q, box, pieces } of p.blinker.layers) {
+    for (const { shown: on, animation, quarters, box, pieces } of p.blinker.layers) {
       if (!on) continue;
       let opacity;
       if (animation) {
@@ -91,7 +92,7 @@ const installHelpers = (tab) => tab.run(() => {
         animation.startTime = 0;
       } else {
         // The timer's blink, where the browser animates no element.
-        opacity = q === quarter ? '1' : '0';
+        opacity = quarters.includes(quarter) ? '1' : '0';
       }
       if (opacity !== '1') continue;
       for (const { canvas: c, x, y } of pieces) {
@@ -353,6 +354,20 @@ async function blinkPhases(tab, url) {
         await fixClock(tab);
         await typePieces(tab, drill.steps());
         await settle(tab);
+        // One layer holds the blinking rows; the others, the cursor's cell.
+        const held = await tab.run(() => {
+          const { model } = Verbos.page.session;
+          const { attribute, blanks } = Verbos.facts;
+          let rows = 0;
+          for (let r = 0; r < Verbos.facts.rows; r++) {
+            const row = Array.from({ length: model.cols }, (_, c) => r * Verbos.facts.cols + c);
+            if (row.some((i) => model.attr[i] & attribute.blink && !blanks.includes(model.ch[i]))) rows++;
+          }
+          const pieces = Verbos.page.blinker.layers.filter((l) => l.shown).map((l) => l.pieces.length);
+          return { rows, pieces: pieces.sort((a, b) => a - b) };
+        });
+        assert.ok(held.rows >= 3, 'the corrections blink');
+        assert.deepEqual(held.pieces, [1, 1, held.rows], `${width}x${height}@${ratio}: pieces of each layer`);
       }
       await installHelpers(tab);
       for (let q = 0; q < quarters; q++) {
@@ -391,7 +406,7 @@ const holdLayers = (tab, at) => tab.run((t) => {
     if (!layer.shown) continue;
     if (layer.animation) layer.animation.cancel();
     layer.animation = null;
-    layer.box.style.opacity = layer.quarter === quarter ? '' : '0';
+    layer.box.style.opacity = layer.quarters.includes(quarter) ? '' : '0';
   }
 }, at);
 
