@@ -428,7 +428,6 @@ class Blinker {
       this.layers.forEach((under) => under.quarter === over && under.quarters.push(quarter));
       this.layers.push(layer);
     }
-    this.ratio = 1;
     this.whole = false;
     this.stale = true;
     // Where the browser cannot animate an element (Safari before 13.1), and
@@ -439,10 +438,9 @@ class Blinker {
     this.timer = null;
   }
 
-  // After the renderer's resize: `ratio` device pixels a CSS pixel;
-  // `whole`, the whole screen in view (not a band of its rows).
-  resize(ratio, whole) {
-    this.ratio = ratio;
+  // After the renderer's resize: `whole`, the whole screen in view (not
+  // a band of its rows).
+  resize(whole) {
     this.whole = whole;
     this.stale = true;
   }
@@ -512,9 +510,9 @@ class Blinker {
       // as they were until it is, and the canvas, drawn again meanwhile,
       // would be copied whole.
       context.getImageData(0, 0, 1, 1);
-      c.style.width = width / this.ratio + 'px';
-      c.style.height = height / this.ratio + 'px';
-      c.style.transform = `translate(${x / this.ratio}px, ${y / this.ratio}px)`;
+      c.style.width = width + 'px';
+      c.style.height = height + 'px';
+      c.style.transform = `translate(${x}px, ${y}px)`;
       piece.x = x;
       piece.y = y;
     });

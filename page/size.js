@@ -116,13 +116,10 @@ function rowsInView(geometry, top) {
 
 // In band mode, the device rows of the screen the page holds: the
 // window's, and a row more above and below it, so that the cursor moving
-// on a row moves the band within them, made up to whole CSS pixels (a
-// browser lays a canvas out to a 64th of one, and draws one a fraction
-// off its size blended); null where the whole screen shows, or where that
-// is no less.
+// on a row moves the band within them; null where the whole screen shows,
+// or where that is no less.
 function bandHeight(geometry) {
-  const { ratio } = geometry;
-  const height = geometry.band && Math.round(Math.ceil((geometry.height + 2 * Math.ceil(geometry.scale.height / ROWS)) / ratio) * ratio);
+  const height = geometry.band && geometry.height + 2 * Math.ceil(geometry.scale.height / ROWS);
   return height && height < geometry.scale.height ? height : null;
 }
 

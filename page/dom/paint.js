@@ -44,7 +44,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
       };
     }
     painter.renderer.resize(g.scale, bandHeight(g));
-    painter.blinker.resize(g.ratio, !g.band);
+    painter.blinker.resize(!g.band);
   };
 
   // The rows in view held on the canvas, and the canvas where they are in
@@ -52,8 +52,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
   painter.hold = () => {
     const g = placement.placed, r = painter.renderer;
     if (r.hold(-placement.screenTop, g.height - placement.screenTop)) painter.blinker.stale = true;
-    const css = (devicePixels) => devicePixels / g.ratio + 'px';
-    const style = `width:${css(canvas.width)};height:${css(canvas.height)};transform:translateY(${css(r.top)})`;
+    const style = `width:${canvas.width}px;height:${canvas.height}px;transform:translateY(${r.top}px)`;
     if (style !== painter.style) canvas.style.cssText = painter.style = style;
   };
 

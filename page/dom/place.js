@@ -21,6 +21,11 @@ function view() {
 
 // `box` holds the screen, `picture` (the screen's size) the canvas and
 // what blinks over it; `onFirst()` is told when the screen is first placed.
+//
+// The picture is laid out in device pixels, a CSS pixel each, and scaled
+// down to CSS pixels as a whole: a browser lays a box out to a 64th of a
+// CSS pixel, and draws a canvas laid out a fraction off its size, or at a
+// fraction of a device pixel, blended.
 export function createPlacement({ box, picture }, onFirst) {
   const p = { placed: null, screenTop: 0, changed: true };
 
@@ -32,12 +37,11 @@ export function createPlacement({ box, picture }, onFirst) {
     let sized = false;
     if (!p.placed || !sameView(v, p.placed.view)) {
       p.placed = Object.assign(screenGeometry(v.width, v.height, v.ratio), { view: v });
-      const css = (devicePixels) => devicePixels / p.placed.ratio + 'px';
       setStyle(box, 'transform', `translate(${v.left}px, ${v.top}px)`);
       setStyle(box, 'width', v.width + 'px');
       setStyle(box, 'height', v.height + 'px');
-      setStyle(picture, 'width', css(p.placed.scale.width));
-      setStyle(picture, 'height', css(p.placed.scale.height));
+      setStyle(picture, 'width', p.placed.scale.width + 'px');
+      setStyle(picture, 'height', p.placed.scale.height + 'px');
       p.screenTop = p.placed.top;
       sized = true;
       if (!box.classList.contains('placed')) {
@@ -47,7 +51,7 @@ export function createPlacement({ box, picture }, onFirst) {
     }
     if (p.placed.band) p.screenTop = bandTop(p.placed, cursorRow, p.screenTop);
     const g = p.placed;
-    setStyle(picture, 'transform', `translate(${g.left / g.ratio}px, ${p.screenTop / g.ratio}px)`);
+    setStyle(picture, 'transform', `translate(${g.left / g.ratio}px, ${p.screenTop / g.ratio}px) scale(${1 / g.ratio})`);
     return sized;
   };
 

@@ -344,7 +344,9 @@ async function blinkPhases(tab, url) {
   const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
   // WebKitGTK's driver answers no screenshot of some sharp windows (1080x800
   // among them) once the layers' animations are cancelled: a wider one there.
-  const windows = tab.canScale ? [[1080, 800, 1], [720, 600, 2]] : [[1440, 1200, 1], [1350, 940, 1]];
+  // A phone's screens, upright at 3 and across at 2.625, are no whole
+  // number of CSS pixels.
+  const windows = tab.canScale ? [[1080, 800, 1], [720, 600, 2], [390, 750, 3], [915, 412, 2.625]] : [[1440, 1200, 1], [1350, 940, 1]];
   for (const [width, height, ratio] of windows) {
     await tab.size(width, height, ratio);
     await tab.open(url);
@@ -727,11 +729,10 @@ async function bandPixels(tab, url) {
     return { top: r.top, rows: r.canvas.height, screen: r.scale.height, inView: box.top <= 0.5 && box.bottom >= innerHeight - 0.5 };
   });
   // As the canvas and the layers hold them, and, `seen`, as the browser
-  // shows them, read from its screenshots with the layers held still: at 1
-  // device pixel a CSS pixel, since elsewhere a layer's piece is laid out a
-  // 64th of a CSS pixel off its size and drawn blended, and WebKitGTK's
-  // driver answers no screenshot of a short window once the layers'
-  // animations are cancelled.
+  // shows them, read from its screenshots with the layers held still:
+  // where the window can be scaled, since WebKitGTK's driver answers no
+  // screenshot of a short window once the layers' animations are
+  // cancelled.
   const sameAsWhole = async (what, seen = false) => {
     for (let q = 0; q < quarters; q++) {
       const at = (q + 0.5) * quarter;
@@ -744,7 +745,7 @@ async function bandPixels(tab, url) {
   };
   for (const [width, height, ratio] of tab.canScale ? [[844, 160, 3], [800, 200, 1]] : [[800, 200, 1]]) {
     const name = `${width}x${height}@${ratio}`;
-    const seen = ratio === 1 && tab.canScale;
+    const seen = tab.canScale;
     await tab.size(width, height, ratio);
     await tab.open(url);
     await settle(tab);

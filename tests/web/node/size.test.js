@@ -80,9 +80,8 @@ test('the band keeps the cursor row and the one under it in view, moving as litt
   assert.ok(-t <= 9 * tiny.scale.height / size.ROWS + 0.5);
 });
 
-test('a band holds the rows in view and a row either side, in whole CSS pixels, and the whole screen needs no band', () => {
-  // The last at a ratio no whole number of device pixels makes whole CSS ones.
-  for (const [w, h, ratio, held] of [[844, 160, 3, 633], [800, 200, 1, 248], [667, 150, 2, 382], [915, 180, 2.625, 620]]) {
+test('a band holds the rows in view and a row either side, and the whole screen needs no band', () => {
+  for (const [w, h, ratio, held] of [[844, 160, 3, 632], [800, 200, 1, 248], [667, 150, 2, 382], [915, 180, 2.625, 618]]) {
     const g = size.screenGeometry(w, h, ratio);
     const row = g.scale.height / size.ROWS;
     assert.equal(size.bandHeight(g), held, `${w}x${h}@${ratio}`);
