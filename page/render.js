@@ -395,11 +395,10 @@ function screenText(model) {
 // that quarter looks unlike what shows under it, the canvas or another
 // layer (and the pixels the reduction lets them reach), and shown by an
 // animation of the browser's own in its quarters alone. While only the
-// blink changes, no script runs and no
-// canvas changes. Each piece of a layer is drawn on the canvas and copied
-// from it, pixel for pixel, so it is what the canvas would show there in
-// its quarter; a layer holds no pixel more, and none at all where nothing
-// blinks.
+// blink changes, no script runs and no canvas changes. Each piece of a
+// layer is drawn on the canvas and copied from it, pixel for pixel, so it
+// is what the canvas would show there in its quarter; a layer holds no
+// pixel more, and none at all where nothing blinks.
 //
 // Where the whole screen is in view and many rows blink (a finished
 // drill's corrections, up to ten rows, against the menu's one), a timer
@@ -455,7 +454,10 @@ class Blinker {
     for (let q = 0; q < QUARTERS; q++) looksIn.push(looksOf(model, phaseOf(q, held)));
     const quarters = this.layers.map((layer) => {
       const looks = looksIn[layer.quarter];
-      const spans = differingSpans(looks, looksIn[layer.over], model.cols).filter(({ row }) => r.held(row).from < r.held(row).to);
+      const spans = differingSpans(looks, looksIn[layer.over], model.cols).filter(({ row }) => {
+        const { from, to } = r.held(row);
+        return from < to;
+      });
       return { layer, phase: phaseOf(layer.quarter, held), looks, spans };
     });
     const rows = new Set(quarters.flatMap((q) => q.spans.map((span) => span.row))).size;

@@ -6,14 +6,14 @@
 // as they are, and the page carries no comment, indentation or long local
 // name. Properties keep their names.
 //
-// The shell's colours are the program's (facts.json), put in where it says
-// @VERBOS_BACKGROUND@ and @VERBOS_TEXT@ (the normal attribute's) and
-// @VERBOS_BRIGHT@ (the last colour a foreground can be, bright white).
+// The shell's colours are the program's (colours.js), put in where it says
+// @VERBOS_BACKGROUND@, @VERBOS_TEXT@ and @VERBOS_BRIGHT@.
 //
 //   node assemble.js <shell.html> <verbos.html> <bundle.js> <facts.json>
 'use strict';
 const fs = require('fs');
 const { minify } = require('terser');
+const { screenColours } = require('./colours.js');
 
 // The shell without its comments (HTML, its styles' and its own script's
 // whole-line ones), which speak to its reader, not to the browser; the mark
@@ -44,19 +44,10 @@ async function minifyShellScripts(shell, mark) {
   return parts.join('');
 }
 
-// A palette colour as CSS writes it, in three digits where it can.
-function cssColour(rgb) {
-  const hex = rgb.toString(16).padStart(6, '0');
-  return '#' + (/^(.)\1(.)\2(.)\3$/.test(hex) ? hex[0] + hex[2] + hex[4] : hex);
-}
-
 // The shell's colour marks and their colours.
-function colours({ palette, normal, attribute }) {
-  return {
-    '@VERBOS_BACKGROUND@': cssColour(palette[(normal >> attribute.backgroundShift) & attribute.background]),
-    '@VERBOS_TEXT@': cssColour(palette[normal & attribute.foreground]),
-    '@VERBOS_BRIGHT@': cssColour(palette[attribute.foreground]),
-  };
+function colours(facts) {
+  const { background, text, bright } = screenColours(facts);
+  return { '@VERBOS_BACKGROUND@': background, '@VERBOS_TEXT@': text, '@VERBOS_BRIGHT@': bright };
 }
 
 async function main() {

@@ -6,7 +6,7 @@
 // afresh each time.
 //
 // The manifest's colours, behind the app while it starts and its icons, are
-// the screen's background, the program's (facts.json).
+// the screen's background, the program's (colours.js).
 //
 //   node make_app.js <rsvg-convert> <icon.svg> <verbos.html> <manifest> <install.js> <worker.js> <folder> <facts.json>
 'use strict';
@@ -14,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
+const { screenColours } = require('./colours.js');
 
 const [rsvg, svgPath, pagePath, manifestPath, installPath, workerPath, folder, factsPath] = process.argv.slice(2);
 // Published under their own names, by which install.js asks for them.
@@ -71,8 +72,7 @@ function appPage(page, manifest, install) {
 
 const sri = (data) => `sha256-${crypto.createHash('sha256').update(data).digest('base64')}`;
 
-const { palette, normal, attribute } = JSON.parse(fs.readFileSync(factsPath, 'utf8'));
-const background = '#' + palette[(normal >> attribute.backgroundShift) & attribute.background].toString(16).padStart(6, '0');
+const { background } = screenColours(JSON.parse(fs.readFileSync(factsPath, 'utf8')));
 const manifest = { ...JSON.parse(fs.readFileSync(manifestPath, 'utf8')), background_color: background, theme_color: background };
 const manifestText = JSON.stringify(manifest, null, 2) + '\n';
 const workerSource = fs.readFileSync(workerPath, 'utf8');
