@@ -135,6 +135,10 @@ class Renderer {
     this.strip = null;
     // Setting a canvas's size clears it and makes it anew, even to the
     // same size; the next paint draws every cell anyway.
+    if (this.picture.width !== WIDTH) {
+      this.picture.width = WIDTH;
+      this.picture.height = HEIGHT;
+    }
     if (this.canvas.width !== scale.width) this.canvas.width = scale.width;
     if (this.canvas.height !== (band || scale.height)) this.canvas.height = band || scale.height;
     this.context = this.canvas.getContext('2d', { alpha: false });
@@ -163,6 +167,16 @@ class Renderer {
       this.largeContext.imageSmoothingEnabled = false;
     } else if (this.large) {
       this.large.width = this.large.height = 0; // its memory back while unused
+    }
+    this.looks.fill(-1);
+  }
+
+  // The memory of every canvas given back, while the page is not seen:
+  // a tab put away is the one a phone short of memory discards first.
+  // resize() makes them anew, and the next paint draws every cell.
+  drop() {
+    for (const canvas of [this.canvas, this.picture, this.large]) {
+      if (canvas) canvas.width = canvas.height = 0;
     }
     this.looks.fill(-1);
   }

@@ -16,7 +16,7 @@ const mark = (name) => performance.mark && performance.mark(name);
 // `lineTexts()` what it says; `held()` whether blinking is held still.
 export function createPainter(session, { canvas, picture, text }, placement, line, lineTexts, held, onFirst) {
   const glyphs = decodeFont(font);
-  const painter = { renderer: null, blinker: null, requested: false, painted: -1, firstFrame: null };
+  const painter = { renderer: null, blinker: null, requested: false, painted: -1, firstFrame: null, dropped: false };
   let mirrored = '';
 
   painter.request = () => {
@@ -24,8 +24,9 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
     painter.requested = true;
     requestAnimationFrame(() => {
       painter.requested = false;
+      if (painter.dropped && document.hidden) return;
       const sized = placement.place(session.model.y);
-      if (sized) painter.resize();
+      if (sized || painter.dropped) painter.resize();
       painter.hold();
       line.place(lineTexts(), placement.placed, placement.screenTop);
       painter.paint();
@@ -45,6 +46,7 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
     }
     painter.renderer.resize(g.scale, bandHeight(g));
     painter.blinker.resize(!g.band);
+    painter.dropped = false;
   };
 
   // The rows in view held on the canvas, and the canvas where they are in
@@ -66,6 +68,11 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
       painter.request();
     }
     if (session.failed || !painter.renderer) return;
+    // Drawn again once the page is seen, by the frame that sizes it anew.
+    if (painter.dropped) {
+      painter.request();
+      return;
+    }
     const model = session.model;
     if (painter.firstFrame) {
       painter.blinker.update(model, held());
@@ -85,7 +92,13 @@ export function createPainter(session, { canvas, picture, text }, placement, lin
   };
   // The layers' animations end with the program's failure.
   painter.stop = () => painter.blinker && painter.blinker.stop();
-  // Hidden, the page wakes for nothing; shown, its next frame goes on.
-  painter.pause = () => painter.blinker && painter.blinker.pause();
+  // Hidden, the page wakes for nothing and holds no pixel of the screen;
+  // shown, its next frame draws it all again.
+  painter.pause = () => {
+    if (!painter.renderer || painter.dropped) return;
+    painter.blinker.stop();
+    painter.renderer.drop();
+    painter.dropped = true;
+  };
   return painter;
 }

@@ -51,6 +51,7 @@ async function launchPuppeteer(kind, options = {}) {
 
 // A page of a puppeteer browser as the common calls.
 function puppeteerTab(page) {
+  let other = null;
   return {
     page,
     open: (url) => page.goto(url, { waitUntil: 'load' }),
@@ -63,6 +64,18 @@ function puppeteerTab(page) {
     canScale: true,
     screenshot: (file) => page.screenshot({ path: file }),
     shot: () => page.screenshot({ encoding: 'base64' }),
+    // Another tab brought to the front, as a pupil switching apps; then
+    // this one again.
+    async putAway(away) {
+      if (away) {
+        other = await page.browserContext().newPage();
+        await other.bringToFront();
+        return;
+      }
+      await page.bringToFront();
+      await other.close();
+      other = null;
+    },
   };
 }
 

@@ -334,6 +334,74 @@ async function contextRestored(tab, url) {
   }
 }
 
+// A tab put away (another in front, the phone on another app) holds no
+// pixel of the screen, and shown again draws it all, what blinks too: on
+// a finished drill's corrections, the whole screen sharp and a band.
+// Put away by another tab where the driver can bring one to the front;
+// elsewhere as the page is told, by its visibility.
+async function seenOrNot(tab, hidden) {
+  if (tab.putAway) {
+    await tab.putAway(hidden);
+    const want = hidden ? 'hidden' : 'visible';
+    for (let i = 0; i < 100 && (await tab.run(() => document.visibilityState)) !== want; i++) await sleep(20);
+    return;
+  }
+  await told(tab, hidden);
+}
+const told = (tab, hidden) => tab.run((away) => {
+  if (away) {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  } else {
+    delete document.hidden;
+    delete document.visibilityState;
+  }
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// What the page holds of the screen: the pixels of its canvases, and the
+// canvases in the page (the screen's and the pieces of what blinks).
+const screenHeld = (tab) => tab.run(() => {
+  const r = Verbos.page.renderer;
+  return {
+    pixels: [r.canvas, r.picture, r.large].filter(Boolean).reduce((sum, c) => sum + c.width * c.height, 0),
+    canvases: document.querySelectorAll('#picture canvas').length,
+    timer: Verbos.page.blinker.timer !== null,
+  };
+});
+
+async function putAway(tab, url) {
+  const quarter = (1000 * facts.cursorFrames) / facts.framesPerSecond;
+  const quarters = (2 * facts.blinkFrames) / facts.cursorFrames;
+  for (const [width, height] of [[1080, 800], [800, 200]]) {
+    const name = `${width}x${height}`;
+    await tab.size(width, height);
+    await tab.open(url);
+    await settle(tab);
+    await fixClock(tab);
+    await typePieces(tab, drill.steps());
+    await settle(tab);
+    const before = await screenHeld(tab);
+    assert.ok(before.pixels > 0 && before.canvases > 1, `${name}: the screen and what blinks drawn`);
+    await seenOrNot(tab, true);
+    assert.deepEqual(await screenHeld(tab), { pixels: 0, canvases: 1, timer: false }, `${name}, put away: what the page holds`);
+    await seenOrNot(tab, false);
+    await settle(tab, 'the screen drawn again');
+    assert.deepEqual(await screenHeld(tab), before, `${name}, shown again: what the page holds`);
+    for (let q = 0; q < quarters; q++) {
+      const { differ } = await shownAgainstWhole(tab, (q + 0.5) * quarter);
+      assert.equal(differ, 0, `${name}, shown again, quarter ${q}: pixels unlike the whole frame`);
+    }
+    // As the browser shows it (WebKitGTK's driver gives no screenshot of a short window).
+    if (!tab.canScale || height < 400) continue;
+    await installHelpers(tab);
+    for (const q of [0, 2]) {
+      const result = await heldShotAgainstWhole(tab, (q + 0.5) * quarter);
+      assert.equal(result.differ, 0, `${name}, shown again, quarter ${q}, seen: pixels unlike the whole frame, first at ${result.at}`);
+    }
+  }
+}
+
 // What the browser shows of the canvas and the layers over it in each
 // quarter of the blink, held still there and read from its own
 // screenshots, is the renderer's whole frame of that quarter, pixel for
@@ -803,7 +871,7 @@ async function uprightPhone(tab, url) {
 }
 
 const CORE = {
-  menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, contextRestored, endingAndRestart, narrated,
+  menu, firstFrame, wholeDrill, palette, menuPixels, blink, cursor, sharpFrames, blinkPhases, contextRestored, putAway, endingAndRestart, narrated,
   accessible, sizes, shortWindow, endingMovesNothing, uprightPhone, blinkChoice, bandPixels,
 };
 
