@@ -191,12 +191,15 @@ function pssMiB(pid) {
   }
 }
 
+const renderersPss = (list) => list.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + pssMiB(p.id), 0);
+
 // While the page sits at the menu (or, with `corrections`, on a finished
 // drill), in each window of IDLE_WINDOWS: the share of a core the
 // renderer takes and the whole browser takes (every process: the GPU's
-// and the browser's too), and the renderers' memory at the end, and once
-// more after a garbage collection: what the page holds, without what it
-// left for the collector.
+// and the browser's too), and the renderers' memory at the end, once
+// more after a garbage collection (what the page holds, without what it
+// left for the collector), and then with another tab in front of it (a
+// tab put away, the one a phone short of memory discards first).
 async function idleCost(browser, url, isPage, corrections = false) {
   const out = [];
   for (const w of IDLE_WINDOWS) {
@@ -207,17 +210,21 @@ async function idleCost(browser, url, isPage, corrections = false) {
     const before = await processes(browser);
     await new Promise((r) => setTimeout(r, CPU_MS));
     const after = await processes(browser);
-    const pss = () => after.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + pssMiB(p.id), 0);
     const figures = {
       renderer: (cpuMs(after, 'renderer') - cpuMs(before, 'renderer')) / CPU_MS,
       browser: (cpuMs(after) - cpuMs(before)) / CPU_MS,
-      pss: pss(),
+      pss: renderersPss(after),
     };
     const cdp = await page.target().createCDPSession();
     await cdp.send('HeapProfiler.collectGarbage');
     await new Promise((r) => setTimeout(r, 500));
-    out.push({ ...figures, collected: pss() });
+    const collected = renderersPss(after);
     await cdp.detach();
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await new Promise((r) => setTimeout(r, 1000));
+    out.push({ ...figures, collected, hidden: renderersPss(after) });
+    await other.close();
     await page.close();
   }
   return out;
@@ -342,6 +349,9 @@ async function main() {
         `${mib(floorBlink[i].pss)} (empty ${mib(floorIdle[i].pss)})`, '<= floor + 20 MiB']),
       ...IDLE_WINDOWS.map((w, i) => [`what a finished drill adds to the PSS, ${w.name}`, mib(blinking[i].pss - idle[i].pss), '-', '<= 2 MiB']),
       ...IDLE_WINDOWS.map((w, i) => [`  the same after a garbage collection, ${w.name}`, mib(blinking[i].collected - idle[i].collected), '-', '']),
+      ...IDLE_WINDOWS.map((w, i) => [`renderers' PSS, the tab put away at the menu, ${w.name}`, mib(idle[i].hidden),
+        `${mib(floorBlink[i].hidden)} (empty ${mib(floorIdle[i].hidden)})`, '']),
+      ...IDLE_WINDOWS.map((w, i) => [`  the same on a finished drill, ${w.name}`, mib(blinking[i].hidden), '-', '']),
     ];
     const widths = [0, 1, 2, 3].map((i) => Math.max(...rows.map((r) => r[i].length), ['figure', 'verbos.html', 'floor', 'target'][i].length));
     const line = (r) => '| ' + r.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
