@@ -392,7 +392,8 @@ async function putAway(tab, url) {
       const { differ } = await shownAgainstWhole(tab, (q + 0.5) * quarter);
       assert.equal(differ, 0, `${name}, shown again, quarter ${q}: pixels unlike the whole frame`);
     }
-    // As the browser shows it (WebKitGTK's driver gives no screenshot of a short window).
+    // As the browser shows the whole screen, read from its screenshots
+    // where blinkPhases reads them (bandPixels reads the band's).
     if (!tab.canScale || height < 400) continue;
     await installHelpers(tab);
     for (const q of [0, 2]) {
