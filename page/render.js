@@ -173,12 +173,11 @@ class Renderer {
 
   // The memory of every canvas given back, while the page is not seen:
   // a tab put away is the one a phone short of memory discards first.
-  // resize() makes them anew, and the next paint draws every cell.
+  // resize() makes them anew and forgets what they showed.
   drop() {
     for (const canvas of [this.canvas, this.picture, this.large]) {
       if (canvas) canvas.width = canvas.height = 0;
     }
-    this.looks.fill(-1);
   }
 
   // Draws the cells of rows `first` to `last` that look unlike what the

@@ -191,6 +191,7 @@ function pssMiB(pid) {
   }
 }
 
+// The renderers' PSS as it stands now, of those among `list`.
 const renderersPss = (list) => list.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + pssMiB(p.id), 0);
 
 // While the page sits at the menu (or, with `corrections`, on a finished
